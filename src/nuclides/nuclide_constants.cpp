@@ -1,0 +1,53 @@
+#include "nuclides/nuclide_constants.h"
+
+#include "nuclides/nuclide_lookup.h"
+
+namespace radphys {
+
+double HalfLifeOfRow(int32_t row) {
+    // The stored mean life is the evaluated half-life times the same factor,
+    // so dividing by it gives the half-life back.
+    return kNuclideRows[row].meanLife / kHalfLifeToMeanLife;
+}
+
+double ActivityOfMass(int32_t row, double grams) {
+    const NuclideRow& n = kNuclideRows[row];
+    const double atomGrams = n.atomicMass * kAtomicMassUnitGrams;
+    if (atomGrams == 0.0) return 0.0;  // the massless sink row
+    return n.decayConstant * grams / atomGrams;  // atoms x decay constant
+}
+
+double MassOfActivity(int32_t row, double becquerel) {
+    const NuclideRow& n = kNuclideRows[row];
+    if (n.decayConstant == 0.0) return 0.0;  // a stable nuclide has no activity to invert
+    return n.atomicMass * becquerel * kAtomicMassUnitGrams / n.decayConstant;
+}
+
+double ToxicityOfMass(int32_t row, double grams) {
+    const NuclideRow& n = kNuclideRows[row];
+    const double atomGrams = n.atomicMass * kAtomicMassUnitGrams;
+    if (atomGrams == 0.0) return 0.0;
+    return n.decayConstant * n.toxicityFactor * grams / atomGrams;
+}
+
+double HalfLife(int32_t z, int32_t a, int32_t i) {
+    ResolvedNuclide r = ResolveNuclide(z, a, i);
+    return r.found() ? HalfLifeOfRow(r.row) : kNuclideNotFound;
+}
+
+double ActivityOfMass(int32_t z, int32_t a, int32_t i, double grams) {
+    ResolvedNuclide r = ResolveNuclide(z, a, i);
+    return r.found() ? ActivityOfMass(r.row, grams) : kNuclideNotFound;
+}
+
+double MassOfActivity(int32_t z, int32_t a, int32_t i, double becquerel) {
+    ResolvedNuclide r = ResolveNuclide(z, a, i);
+    return r.found() ? MassOfActivity(r.row, becquerel) : kNuclideNotFound;
+}
+
+double ToxicityOfMass(int32_t z, int32_t a, int32_t i, double grams) {
+    ResolvedNuclide r = ResolveNuclide(z, a, i);
+    return r.found() ? ToxicityOfMass(r.row, grams) : kNuclideNotFound;
+}
+
+}  // namespace radphys

@@ -1,0 +1,24 @@
+// Per-nuclide constants: half-life, activity of a mass, mass of an activity,
+// toxicity-weighted activity. Each takes the nuclide's first row.
+#pragma once
+
+#include <cstdint>
+
+namespace radphys {
+
+// The error value of the nuclide constants: identity out of range or absent.
+inline constexpr double kNuclideNotFound = -2.0;
+
+double HalfLifeOfRow(int32_t row);                    // s; 0 when stable
+double ActivityOfMass(int32_t row, double grams);     // Bq
+double MassOfActivity(int32_t row, double becquerel); // g
+double ToxicityOfMass(int32_t row, double grams);     // Sv
+
+// The same, resolving (Z, A, I) first and returning kNuclideNotFound when it
+// is out of range or absent.
+double HalfLife(int32_t z, int32_t a, int32_t i);
+double ActivityOfMass(int32_t z, int32_t a, int32_t i, double grams);
+double MassOfActivity(int32_t z, int32_t a, int32_t i, double becquerel);
+double ToxicityOfMass(int32_t z, int32_t a, int32_t i, double grams);
+
+}  // namespace radphys

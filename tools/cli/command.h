@@ -1,0 +1,37 @@
+// Subcommands of the radphys CLI. Each lives in its own cmd_*.cpp file and
+// registers itself with a static CommandRegistration.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "library.h"
+
+// Exit codes shared by every subcommand.
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitLibraryError = 1,  // the library returned an error code
+    kExitUsage = 2,         // bad arguments (unknown nuclide, unit, option)
+    kExitNoLibrary = 3,     // libradphys.so could not be loaded or lacks an export
+};
+
+struct Command {
+    const char* name;
+    const char* summary;  // one line for the list of subcommands
+    const char* help;     // full --help text: usage, units, example
+    int (*run)(const RadphysLibrary& lib, const std::vector<std::string>& args);
+};
+
+const std::vector<Command>& Commands();
+
+struct CommandRegistration {
+    explicit CommandRegistration(const Command& c);
+};
+
+// Throw to stop a subcommand with a message and the usage exit code.
+struct UsageError {
+    std::string message;
+};
+
+// Throw when a needed export is missing from the loaded library.
+void RequireExport(const void* fn, const char* name);

@@ -1,0 +1,76 @@
+#include "library.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+std::string executableDir() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    std::string path(buf, static_cast<size_t>(n));
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string{} : path.substr(0, slash);
+}
+
+template <typename F>
+void bind(void* handle, F& fn, const char* name) {
+    fn = reinterpret_cast<F>(dlsym(handle, name));
+}
+
+}  // namespace
+
+bool LoadRadphys(RadphysLibrary& lib, std::string& error) {
+    std::string candidates[3];
+    int n = 0;
+    if (const char* env = std::getenv("RADPHYS_LIBRARY"); env && *env) {
+        candidates[n++] = env;  // an explicit choice is the only one tried
+    } else {
+        if (std::string dir = executableDir(); !dir.empty()) candidates[n++] = dir + "/libradphys.so";
+        candidates[n++] = "libradphys.so";
+    }
+    void* handle = nullptr;
+    for (int k = 0; k < n && !handle; ++k) {
+        handle = dlopen(candidates[k].c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle) lib.path = candidates[k];
+        else error = dlerror();
+    }
+    if (!handle) return false;
+
+    bind(handle, lib.SETENERGYMIN, "SETENERGYMIN");
+    bind(handle, lib.GETENERGYMIN, "GETENERGYMIN");
+    bind(handle, lib.GETVERSION, "GETVERSION");
+    bind(handle, lib.HALFLIFE, "HALFLIFE");
+    bind(handle, lib.GETBEQ, "GETBEQ");
+    bind(handle, lib.GETMASS, "GETMASS");
+    bind(handle, lib.GETTOXIC, "GETTOXIC");
+    bind(handle, lib.DECAY, "DECAY");
+    bind(handle, lib.RESETMEM, "RESETMEM");
+    bind(handle, lib.GETGAMMA, "GETGAMMA");
+    bind(handle, lib.GETXRAYS, "GETXRAYS");
+    bind(handle, lib.GETPHOTONS, "GETPHOTONS");
+    bind(handle, lib.GETDOSE, "GETDOSE");
+    bind(handle, lib.GETSV, "GETSV");
+    bind(handle, lib.GETMCNPWT, "GETMCNPWT");
+    bind(handle, lib.GETELEM_ATTEN, "GETELEM_ATTEN");
+    bind(handle, lib.GETELEM_ATTEN_ENG, "GETELEM_ATTEN_ENG");
+    bind(handle, lib.GETMAT_ATTEN, "GETMAT_ATTEN");
+    bind(handle, lib.GETABSORB, "GETABSORB");
+    bind(handle, lib.GETEXPOSURE, "GETEXPOSURE");
+    bind(handle, lib.LOAD_SHIELD, "LOAD_SHIELD");
+    bind(handle, lib.GETATTEN, "GETATTEN");
+    bind(handle, lib.LOAD_BUILDUPT, "LOAD_BUILDUPT");
+    bind(handle, lib.GETBUILDUP, "GETBUILDUP");
+    bind(handle, lib.GETIDXTAB, "_ZN9MathFuncs11MyMathFuncs9GETIDXTABEPdPii");
+    bind(handle, lib.LISTCONSOL, "_ZN9MathFuncs11MyMathFuncs10LISTCONSOLEPdPiS2_i");
+    bind(handle, lib.GETMAT_ATTEN_ENG, "_ZN9MathFuncs11MyMathFuncs16GETMAT_ATTEN_ENGEPiPdS2_");
+    bind(handle, lib.PHOTONATTEN, "_ZN9MathFuncs11MyMathFuncs11PHOTONATTENEd");
+    bind(handle, lib.PHOTONENGABS, "_ZN9MathFuncs11MyMathFuncs12PHOTONENGABSEd");
+    bind(handle, lib.GETMFP, "_ZN9MathFuncs11MyMathFuncs6GETMFPEd");
+    bind(handle, lib.LOAD_TAYLORS, "_ZN9MathFuncs11MyMathFuncs12LOAD_TAYLORSEPdS1_S1_S1_");
+    return true;
+}
