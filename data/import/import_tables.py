@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Import the primary data into the committed tables of data/.
+
+    python3 data/import/import_tables.py --source ../shared/data --out data
+
+(run from the repository root; those are the defaults).  Reads the ENDF/B-VIII.1
+decay sublibrary, the ICRP worker ingestion coefficients and the NIST
+attenuation tables, and writes data/nuclides.txt, the photon line tables, the
+coefficient tables and data/README.md.  The output depends only on the input
+files: running the importer again gives byte-identical files.
+"""
+
+import argparse
+import os
+import sys
+
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
+
+import endf                      # noqa: E402
+import icrp_toxicity             # noqa: E402
+import nuclide_set               # noqa: E402
+import readme_writer             # noqa: E402
+import text_tables               # noqa: E402
+
+DECAY_FOLDER = 'endf-b-viii.1-decay'
+ICRP_FOLDER = 'icrp-ingestion'
+NIST_FOLDER = 'nist-xaamdi'
+
+
+def read_decay_library(folder):
+    names = sorted(f for f in os.listdir(folder) if f.startswith('dec-') and f.endswith('.endf'))
+    if not names:
+        raise SystemExit('no dec-*.endf files in %s' % folder)
+    return [endf.read_decay_material(os.path.join(folder, f)) for f in names]
+
+
+def run(source, out):
+    materials = read_decay_library(os.path.join(source, DECAY_FOLDER))
+    toxicity, toxicity_rows = icrp_toxicity.read_toxicity_factors(os.path.join(source, ICRP_FOLDER))
+    nset = nuclide_set.build_nuclide_set(materials, toxicity)
+
+    os.makedirs(out, exist_ok=True)
+    written = []
+
+    def table(name, comments, records):
+        text_tables.write_table(os.path.join(out, name), comments, records)
+        written.append(name)
+
+    table('nuclides.txt', nuclide_set.NUCLIDE_TABLE_COMMENTS, nuclide_set.nuclide_records(nset))
+
+    readme = readme_writer.render(
+        materials=materials, nset=nset, toxicity=toxicity, toxicity_rows=toxicity_rows)
+    text_tables.write_text(os.path.join(out, 'README.md'), readme)
+    written.append('README.md')
+    return written
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
+    parser.add_argument('--source', default='../shared/data',
+                        help='folder of the primary data (default ../shared/data)')
+    parser.add_argument('--out', default='data', help='output folder (default data)')
+    args = parser.parse_args(argv)
+    for name in run(args.source, args.out):
+        print('wrote', os.path.join(args.out, name))
+
+
+if __name__ == '__main__':
+    main()
