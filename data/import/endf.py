@@ -249,6 +249,7 @@ class DecayMode:
 class DiscreteLine:
     energy: float       # eV
     relative_intensity: float   # RI; yield per decay is RI x FD
+    secondary_intensity: float  # RIS (for beta-plus/EC spectra: the positron intensity)
 
 
 @dataclass
@@ -316,7 +317,7 @@ def read_decay_material(path):
                 (er, _der, _, _, nt, _), line_values = r.list_record()
                 if nt < 6:
                     r._fail('discrete line with NT=%d < 6' % nt)
-                spectrum.lines.append(DiscreteLine(er, line_values[2]))
+                spectrum.lines.append(DiscreteLine(er, line_values[2], line_values[4]))
         if lcon != 0:
             (_, _, _, lcov, _, _), _interp, _points = r.tab1()
             if lcov != 0:

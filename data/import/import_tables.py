@@ -18,6 +18,7 @@ sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 
 import endf                      # noqa: E402
 import icrp_toxicity             # noqa: E402
+import line_tables               # noqa: E402
 import nuclide_set               # noqa: E402
 import readme_writer             # noqa: E402
 import text_tables               # noqa: E402
@@ -48,8 +49,14 @@ def run(source, out):
 
     table('nuclides.txt', nuclide_set.NUCLIDE_TABLE_COMMENTS, nuclide_set.nuclide_records(nset))
 
+    lines = line_tables.LineTables(nset.nuclides)
+    for t in (lines.gamma, lines.xray):
+        table('%s_lines.txt' % t.name, line_tables.comments('lines', t), t.record_rows())
+        table('%s_index.txt' % t.name, line_tables.comments('index', t), t.index_rows())
+
     readme = readme_writer.render(
-        materials=materials, nset=nset, toxicity=toxicity, toxicity_rows=toxicity_rows)
+        materials=materials, nset=nset, toxicity=toxicity, toxicity_rows=toxicity_rows,
+        lines=lines)
     text_tables.write_text(os.path.join(out, 'README.md'), readme)
     written.append('README.md')
     return written
