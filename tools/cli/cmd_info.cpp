@@ -47,7 +47,7 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
 
     TextTable t({"quantity", "value", "unit"});
     t.addRow({"nuclide", name, ""});
-    t.addRow({"half-life", stable ? "stable" : FormatNumber(halfLife), stable ? "" : "s"});
+    t.addRow({"half-life", stable ? "stable" : FormatNumber(halfLife, 10), stable ? "" : "s"});
     if (!stable) t.addRow({"half-life", ReadableTime(halfLife), ""});
     t.addRow({"activity of 1 g", FormatNumber(activity), "Bq"});
     t.addRow({"mass of 1 Bq", FormatNumber(mass), "g"});

@@ -109,8 +109,8 @@ std::string ReadableTime(double seconds) {
     return buf;
 }
 
-std::string FormatNumber(double value) {
+std::string FormatNumber(double value, int significantDigits) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6g", value);
+    std::snprintf(buf, sizeof buf, "%.*g", significantDigits, value);
     return buf;
 }

@@ -17,5 +17,5 @@ int ParseInteger(const std::string& text, const char* what);
 // "5.27 y", "153 s", "30.1 d": the half-life in the largest fitting unit.
 std::string ReadableTime(double seconds);
 
-// %.6g formatting used in every table.
-std::string FormatNumber(double value);
+// %g formatting used in every table (6 significant digits unless asked).
+std::string FormatNumber(double value, int significantDigits = 6);
