@@ -19,6 +19,7 @@ sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 import endf                      # noqa: E402
 import icrp_toxicity             # noqa: E402
 import line_tables               # noqa: E402
+import nist_coefficients         # noqa: E402
 import nuclide_set               # noqa: E402
 import readme_writer             # noqa: E402
 import text_tables               # noqa: E402
@@ -54,9 +55,18 @@ def run(source, out):
         table('%s_lines.txt' % t.name, line_tables.comments('lines', t), t.record_rows())
         table('%s_index.txt' % t.name, line_tables.comments('index', t), t.index_rows())
 
+    coefficients = nist_coefficients.CoefficientTables(os.path.join(source, NIST_FOLDER))
+    table('coefficient_rows.txt', nist_coefficients.ROW_COMMENTS, coefficients.row_records())
+    table('coefficient_points.txt', nist_coefficients.POINT_COMMENTS, coefficients.point_records())
+    for name, what, row in (('tissue_absorption.txt', 'Soft-tissue', nist_coefficients.TISSUE_ROW),
+                            ('air_absorption.txt', 'Dry-air', nist_coefficients.AIR_ROW)):
+        r = coefficients.rows[row]
+        table(name, nist_coefficients.medium_comments(what, row, r.title),
+              coefficients.medium_records(r.points))
+
     readme = readme_writer.render(
         materials=materials, nset=nset, toxicity=toxicity, toxicity_rows=toxicity_rows,
-        lines=lines)
+        lines=lines, coefficients=coefficients)
     text_tables.write_text(os.path.join(out, 'README.md'), readme)
     written.append('README.md')
     return written
