@@ -194,6 +194,44 @@ def _reason_kind(reason):
     return reason
 
 
+IMPORTER = """\
+## Importer (`data/import/`, standard-library Python 3)
+
+| module | concern |
+|---|---|
+| `import_tables.py` | entry point: reads the three sources, writes every table and this README |
+| `endf.py` | ENDF-6 reading: fixed 11-character fields, Fortran reals without `E`, the column-shifted Li-8/Li-9 records, MF=8 MT=457 decoding |
+| `icrp_toxicity.py` | ICRP worker ingestion coefficients, one factor per (Z, A, I) |
+| `nuclide_set.py` | selection, closure, decay branches, half-life stretch, rows of `nuclides.txt` |
+| `line_tables.py` | gamma and X-ray line tables and their indexes |
+| `nist_coefficients.py` | coefficient rows and points, the tissue and air tables |
+| `text_tables.py` | the common text layout (comments, shortest round-trip doubles, LF) |
+| `readme_writer.py` | this README |
+
+Tests: `tests/reimport_test.py` (re-import and byte comparison; exit 77 when
+the sources are absent), `tests/importer_endf_test.py` and
+`tests/importer_nuclide_set_test.py` (`python3 -m unittest <file>`).
+
+## Notes on the source data
+
+- `dec-003_Li_008.endf` and `dec-003_Li_009.endf` write their MF=8 records
+  out of the 11-character columns (numbers separated by blanks, `21 8457` at
+  the end of the line, no sequence numbers), and in Li-9 the last digit of an
+  exponent spills into the next field (`2.00000+0 35.05000-01` is 2.00000+03
+  followed by 5.05000-01).  Lines whose fields are not right-aligned in their
+  columns are read token by token and such exponents are mended; Li-8
+  (beta-minus then alpha, 100 %%, T1/2 0.838 s) and Li-9 (beta-minus 50.5 %%,
+  beta-minus then neutron 49.5 %%, T1/2 0.1783 s) are imported.
+- Some fields are not normalised (`4911.9+3`, the alpha Q value of Au-186;
+  `1.00000000` without an exponent in a few files); the reader accepts any
+  Fortran real.
+- %(zero_half_life_modes)d materials have NST = 0 but a zero half-life and one decay mode
+  (double-beta or alpha candidates); they are stable here (listed above).
+- %(continuous_gamma)d gamma spectra are continuous only (LCON = 1, FD = 0, no discrete
+  line); their nuclides have gamma extent 1.
+"""
+
+
 def render(materials, nset, toxicity, toxicity_rows, lines=None, coefficients=None):
     parts = [INTRO % {'decay_files': len(materials), 'toxicity_rows': toxicity_rows}]
     if lines is not None:
@@ -205,4 +243,8 @@ def render(materials, nset, toxicity, toxicity_rows, lines=None, coefficients=No
         parts.append(lines.readme_section())
     if coefficients is not None:
         parts.append(coefficients.readme_section())
+    parts.append(IMPORTER % {
+        'zero_half_life_modes': sum(1 for m in materials if m.nst == 0 and m.half_life == 0.0 and m.modes),
+        'continuous_gamma': sum(1 for m in materials for sp in m.spectra if sp.styp == 0 and sp.lcon == 1),
+    })
     return '\n'.join(parts).rstrip('\n') + '\n'
