@@ -154,7 +154,7 @@ class RecordReader:
         self.lines = lines
         self.pos = 0
 
-    def _fail(self, message, line=None):
+    def fail(self, message, line=None):
         if line is None:
             line = self.lines[self.pos] if self.pos < len(self.lines) else None
         where = 'line %d' % line.number if line is not None else 'end of section'
@@ -162,11 +162,11 @@ class RecordReader:
 
     def _next_line(self):
         if self.pos >= len(self.lines):
-            self._fail('section ends early')
+            self.fail('section ends early')
         ln = self.lines[self.pos]
         self.pos += 1
         if len(ln.fields) != FIELDS_PER_LINE:
-            self._fail('expected 6 numbers, found %d' % len(ln.fields), ln)
+            self.fail('expected 6 numbers, found %d' % len(ln.fields), ln)
         return ln
 
     def at_end(self):
@@ -180,7 +180,7 @@ class RecordReader:
                     parse_int(ln.fields[2]), parse_int(ln.fields[3]),
                     parse_int(ln.fields[4]), parse_int(ln.fields[5]))
         except ValueError as e:
-            self._fail(str(e), ln)
+            self.fail(str(e), ln)
 
     def _values(self, count, convert):
         values = []
@@ -190,7 +190,7 @@ class RecordReader:
             try:
                 values.extend(convert(t) for t in ln.fields[:take])
             except ValueError as e:
-                self._fail(str(e), ln)
+                self.fail(str(e), ln)
         return values
 
     def list_record(self):
@@ -198,7 +198,7 @@ class RecordReader:
         head = self.cont()
         npl = head[4]
         if npl < 0:
-            self._fail('negative list length')
+            self.fail('negative list length')
         return head, self._values(npl, parse_real)
 
     def tab1(self):
@@ -287,36 +287,36 @@ def read_decay_material(path):
 
     za, awr, lis, liso, nst, nsp = r.cont()
     if za != math.floor(za) or za < 1:
-        r._fail('bad ZA %r' % za, lines[0])
+        r.fail('bad ZA %r' % za, lines[0])
     z, a = divmod(int(za), 1000)
 
     (half_life, _, _, _, _, _), _energies = r.list_record()
 
     (_, _, _, _, npl, ndk), values = r.list_record()
     if npl < 6 * ndk:
-        r._fail('decay-mode list shorter than 6 x NDK')
+        r.fail('decay-mode list shorter than 6 x NDK')
     modes = []
     for k in range(ndk):
         rtyp, rfs, q, _dq, br, _dbr = values[6 * k:6 * k + 6]
         try:
             steps = rtyp_digits(rtyp)
         except ValueError as e:
-            r._fail(str(e))
+            r.fail(str(e))
         if rfs != math.floor(rfs):
-            r._fail('non-integral RFS %r' % rfs)
+            r.fail('non-integral RFS %r' % rfs)
         modes.append(DecayMode(rtyp, steps, int(rfs), q, br))
 
     spectra = []
     for _ in range(nsp):
         (_, styp, lcon, _, _, ner), values = r.list_record()
         if styp != math.floor(styp) or lcon not in (0, 1, 2):
-            r._fail('bad spectrum header STYP %r LCON %r' % (styp, lcon))
+            r.fail('bad spectrum header STYP %r LCON %r' % (styp, lcon))
         spectrum = Spectrum(int(styp), lcon, values[0] if values else 0.0)
         if lcon != 1:
             for _ in range(ner):
                 (er, _der, _, _, nt, _), line_values = r.list_record()
                 if nt < 6:
-                    r._fail('discrete line with NT=%d < 6' % nt)
+                    r.fail('discrete line with NT=%d < 6' % nt)
                 spectrum.lines.append(DiscreteLine(er, line_values[2], line_values[4]))
         if lcon != 0:
             (_, _, _, lcov, _, _), _interp, _points = r.tab1()
@@ -325,5 +325,5 @@ def read_decay_material(path):
         spectra.append(spectrum)
 
     if not r.at_end():
-        r._fail('unread records after the last spectrum')
+        r.fail('unread records after the last spectrum')
     return DecayMaterial(path, z, a, lis, liso, awr, nst, half_life, modes, spectra)
