@@ -91,9 +91,9 @@ struct BadIdentity {
     int z, a, i;
 };
 
-class RejectedIdentity : public ::testing::TestWithParam<BadIdentity> {};
+class RejectedNuclideIdentity : public ::testing::TestWithParam<BadIdentity> {};
 
-TEST_P(RejectedIdentity, EveryConstantReturnsMinusTwo) {
+TEST_P(RejectedNuclideIdentity, EveryConstantReturnsMinusTwo) {
     const BadIdentity& b = GetParam();
     EXPECT_EQ(HALFLIFE(b.z, b.a, b.i), -2.0);
     EXPECT_EQ(GETBEQ(b.z, b.a, b.i, 1.0), -2.0);
@@ -102,7 +102,7 @@ TEST_P(RejectedIdentity, EveryConstantReturnsMinusTwo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RejectedIdentity,
+    Cases, RejectedNuclideIdentity,
     ::testing::Values(BadIdentity{"free neutron: Z 0", 0, 1, 0}, BadIdentity{"Z above 110", 111, 60, 0},
                       BadIdentity{"A 0", 27, 0, 0}, BadIdentity{"A above 270", 27, 271, 0},
                       BadIdentity{"I 3", 27, 60, 3}, BadIdentity{"I negative", 27, 60, -1},
