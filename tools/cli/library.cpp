@@ -25,12 +25,18 @@ void bind(void* handle, F& fn, const char* name) {
 }  // namespace
 
 bool LoadRadphys(RadphysLibrary& lib, std::string& error) {
-    std::string candidates[3];
+    std::string candidates[4];
     int n = 0;
     if (const char* env = std::getenv("RADPHYS_LIBRARY"); env && *env) {
         candidates[n++] = env;  // an explicit choice is the only one tried
     } else {
-        if (std::string dir = executableDir(); !dir.empty()) candidates[n++] = dir + "/libradphys.so";
+        std::string dir = executableDir();
+        if (!dir.empty()) candidates[n++] = dir + "/libradphys.so";  // the build tree
+#ifdef RADPHYS_INSTALLED_LIBRARY_FROM_BINDIR
+        // An installed tree: bin/radphys finds lib/libradphys.so.1 without an
+        // RPATH or LD_LIBRARY_PATH, wherever the tree was installed or moved.
+        if (!dir.empty()) candidates[n++] = dir + "/" RADPHYS_INSTALLED_LIBRARY_FROM_BINDIR;
+#endif
         candidates[n++] = "libradphys.so";
     }
     void* handle = nullptr;
