@@ -1,0 +1,220 @@
+"""Finding and loading libradphys.so, and the raw exports with their C signatures.
+
+Where the library is looked for, in this order:
+
+1. ``$RADPHYS_LIBRARY``: when set, the only place tried.
+2. ``libradphys.so`` in the package's own directory.
+3. The place recorded by the build or the install in ``_location.py`` beside
+   the package (the build tree's copy in ``<build>/python`` names the library
+   of that build; an installed copy names the installed library relative to
+   itself).
+4. ``<checkout>/build/libradphys.so`` when the package is imported from the
+   source tree (``PYTHONPATH=python``) and the build directory is ``build``.
+5. The system search path (``libradphys.so.1``, then ``libradphys.so``).
+"""
+
+import ctypes
+import os
+import threading
+
+from .errors import LibraryNotFoundError
+
+_c_int32 = ctypes.c_int32
+_c_double = ctypes.c_double
+_p_double = ctypes.POINTER(ctypes.c_double)
+_p_int32 = ctypes.POINTER(ctypes.c_int32)
+
+#: The 31 exports: Python name -> (symbol in the library, result type, argument types).
+#: Seven are static members of MathFuncs::MyMathFuncs, bound by their mangled names.
+SIGNATURES = {
+    "SETENERGYMIN": ("SETENERGYMIN", _c_int32, [_c_int32]),
+    "GETENERGYMIN": ("GETENERGYMIN", _c_int32, []),
+    "GETVERSION": ("GETVERSION", _c_int32, []),
+    "HALFLIFE": ("HALFLIFE", _c_double, [_c_int32, _c_int32, _c_int32]),
+    "GETBEQ": ("GETBEQ", _c_double, [_c_int32, _c_int32, _c_int32, _c_double]),
+    "GETMASS": ("GETMASS", _c_double, [_c_int32, _c_int32, _c_int32, _c_double]),
+    "GETTOXIC": ("GETTOXIC", _c_double, [_c_int32, _c_int32, _c_int32, _c_double]),
+    "DECAY": ("DECAY", _c_int32, [_p_double, _c_int32, _c_int32, _c_int32, _c_double,
+                                  _c_double, _c_double, _c_int32, _c_int32]),
+    "RESETMEM": ("RESETMEM", _c_int32, []),
+    "GETGAMMA": ("GETGAMMA", _c_int32, [_p_double, _p_double, _c_int32, _c_int32, _c_int32]),
+    "GETXRAYS": ("GETXRAYS", _c_int32, [_p_double, _p_double, _c_int32, _c_int32, _c_int32]),
+    "GETPHOTONS": ("GETPHOTONS", _c_int32, [_p_double, _p_double, _c_int32, _c_int32, _c_int32]),
+    "GETDOSE": ("GETDOSE", _c_double, [_c_int32, _c_int32, _c_int32]),
+    "GETSV": ("GETSV", _c_double, [_c_int32, _c_int32, _c_int32, _c_double]),
+    "GETMCNPWT": ("GETMCNPWT", _c_double, [_c_int32, _c_int32, _c_int32]),
+    "GETELEM_ATTEN": ("GETELEM_ATTEN", _c_double, [_c_int32, _c_double]),
+    "GETELEM_ATTEN_ENG": ("GETELEM_ATTEN_ENG", _c_double, [_c_int32, _c_double]),
+    "GETMAT_ATTEN": ("GETMAT_ATTEN", _c_double, [_p_int32, _p_double, _p_double]),
+    "GETABSORB": ("GETABSORB", _c_double, [_c_double]),
+    "GETEXPOSURE": ("GETEXPOSURE", _c_double, [_c_double]),
+    "LOAD_SHIELD": ("LOAD_SHIELD", _c_int32, [_p_double, _p_double]),
+    "GETATTEN": ("GETATTEN", _c_double, [_c_int32, _c_int32, _c_int32]),
+    "LOAD_BUILDUPT": ("LOAD_BUILDUPT", _c_int32, [_p_double, _c_int32, _c_int32]),
+    "GETBUILDUP": ("GETBUILDUP", _c_double, [_c_double, _c_double]),
+    "GETIDXTAB": ("_ZN9MathFuncs11MyMathFuncs9GETIDXTABEPdPii", _c_int32,
+                  [_p_double, _p_int32, _c_int32]),
+    "LISTCONSOL": ("_ZN9MathFuncs11MyMathFuncs10LISTCONSOLEPdPiS2_i", _c_int32,
+                   [_p_double, _p_int32, _p_int32, _c_int32]),
+    "GETMAT_ATTEN_ENG": ("_ZN9MathFuncs11MyMathFuncs16GETMAT_ATTEN_ENGEPiPdS2_", _c_double,
+                         [_p_int32, _p_double, _p_double]),
+    "PHOTONATTEN": ("_ZN9MathFuncs11MyMathFuncs11PHOTONATTENEd", _c_double, [_c_double]),
+    "PHOTONENGABS": ("_ZN9MathFuncs11MyMathFuncs12PHOTONENGABSEd", _c_double, [_c_double]),
+    "GETMFP": ("_ZN9MathFuncs11MyMathFuncs6GETMFPEd", _c_double, [_c_double]),
+    "LOAD_TAYLORS": ("_ZN9MathFuncs11MyMathFuncs12LOAD_TAYLORSEPdS1_S1_S1_", _c_int32,
+                     [_p_double, _p_double, _p_double, _p_double]),
+}
+
+_PACKAGE_DIR = os.path.dirname(os.path.abspath(__file__))
+
+
+def _candidates():
+    """The places to try, in order, as (path or name, why) pairs."""
+    env = os.environ.get("RADPHYS_LIBRARY")
+    if env:
+        return [(env, "$RADPHYS_LIBRARY")]
+    found = [(os.path.join(_PACKAGE_DIR, "libradphys.so"), "beside the package")]
+    try:
+        from . import _location
+    except ImportError:
+        _location = None
+    if _location is not None:
+        if getattr(_location, "LIBRARY", None):
+            found.append((_location.LIBRARY, "the build that copied this package"))
+        if getattr(_location, "LIBRARY_RELATIVE", None):
+            found.append((os.path.normpath(os.path.join(_PACKAGE_DIR, _location.LIBRARY_RELATIVE)),
+                          "the installed tree"))
+    checkout = os.path.dirname(os.path.dirname(_PACKAGE_DIR))
+    if os.path.isfile(os.path.join(checkout, "CMakeLists.txt")):
+        found.append((os.path.join(checkout, "build", "libradphys.so"), "the source tree's build/"))
+    found.append(("libradphys.so.1", "the system search path"))
+    found.append(("libradphys.so", "the system search path"))
+    return found
+
+
+class Library:
+    """A loaded libradphys.so: ``cdll`` the ctypes handle, ``path`` where it was found."""
+
+    def __init__(self, path=None):
+        tried = []
+        candidates = [(path, "the path given")] if path else _candidates()
+        self.cdll = None
+        for candidate, why in candidates:
+            if os.sep in candidate and not os.path.exists(candidate):
+                tried.append("%s (%s): no such file" % (candidate, why))
+                continue
+            try:
+                self.cdll = ctypes.CDLL(candidate)
+            except OSError as e:
+                tried.append("%s (%s): %s" % (candidate, why, e))
+                continue
+            self.path = candidate
+            break
+        if self.cdll is None:
+            raise LibraryNotFoundError(
+                "libradphys.so not found; tried:\n  " + "\n  ".join(tried) +
+                "\nSet RADPHYS_LIBRARY to the library's path (e.g. build/libradphys.so).")
+        if os.sep not in self.path:
+            self.path = _loaded_path(self.cdll) or self.path
+        self.functions = {}
+        for name, (symbol, restype, argtypes) in SIGNATURES.items():
+            try:
+                fn = getattr(self.cdll, symbol)
+            except AttributeError:
+                continue  # an export this build of the library lacks
+            fn.restype = restype
+            fn.argtypes = argtypes
+            self.functions[name] = fn
+
+
+def _loaded_path(cdll):
+    """The file a library loaded by name came from (Linux: /proc/self/maps)."""
+    try:
+        handle_symbol = next(iter(SIGNATURES.values()))[0]
+        address = ctypes.cast(getattr(cdll, handle_symbol), ctypes.c_void_p).value
+        with open("/proc/self/maps") as maps:
+            for line in maps:
+                fields = line.split()
+                start, end = (int(x, 16) for x in fields[0].split("-"))
+                if start <= address < end and len(fields) >= 6:
+                    return fields[5]
+    except (OSError, ValueError, AttributeError, StopIteration):
+        pass
+    return None
+
+
+_lock = threading.Lock()
+_library = None
+
+
+def library():
+    """The loaded library, loading it on first use."""
+    global _library
+    if _library is None:
+        with _lock:
+            if _library is None:
+                _library = Library()
+    return _library
+
+
+def load_library(path=None):
+    """Loads (or reloads) the library from ``path``, or from the usual places.
+
+    Returns the path of the library now in use. The library's module state
+    (cut-off, decay store, shield, build-up table) belongs to the loaded file:
+    loading another file starts from that file's state.
+    """
+    global _library
+    with _lock:
+        _library = Library(path)
+    return _library.path
+
+
+def library_path():
+    """Path of the libradphys.so in use (loading it if needed)."""
+    return library().path
+
+
+def function(name):
+    """The ctypes function of export ``name``; MissingExportError when absent."""
+    fn = library().functions.get(name)
+    if fn is None:
+        from .errors import MissingExportError
+        raise MissingExportError(name, library().path)
+    return fn
+
+
+class RawExports:
+    """The 31 exports as ctypes functions with argtypes and restype set.
+
+    ``radphys.raw.HALFLIFE(27, 60, 0)`` calls the export directly: arguments
+    and results are those of include/radphys.h, arrays are ctypes arrays or
+    pointers (e.g. ``(ctypes.c_double * 1001)()``), error codes come back as
+    numbers. The seven MathFuncs::MyMathFuncs members are reached by their
+    short names (``raw.GETIDXTAB``), bound to their mangled symbols. An export
+    that the loaded library lacks is not an attribute (``hasattr`` is False).
+    """
+
+    def __getattr__(self, name):
+        if name in SIGNATURES:
+            fn = library().functions.get(name)
+            if fn is not None:
+                return fn
+            raise AttributeError("libradphys.so at %s has no export %s" % (library().path, name))
+        raise AttributeError(name)
+
+    def __dir__(self):
+        return sorted(library().functions)
+
+    @property
+    def path(self):
+        """Path of the loaded library."""
+        return library().path
+
+    @property
+    def cdll(self):
+        """The ctypes.CDLL handle of the loaded library."""
+        return library().cdll
+
+
+raw = RawExports()

@@ -1,0 +1,50 @@
+"""The library's version and its one setting, the photon energy cut-off.
+
+The cut-off (an integer number of eV, 0 at load) is process-wide library
+state: a photon line counts in single-nuclide line lists, dose rates, source
+weights and shield attenuation sums only when its energy is strictly above it.
+It stays as set until set again; nothing else changes it.
+"""
+
+import contextlib
+
+from ._library import function
+
+#: Largest cut-off the library can hold (a signed 32-bit integer of eV).
+MAX_CUTOFF_EV = 2**31 - 1
+
+
+def version():
+    """Version number of the loaded library (101 for 1.0.1)."""
+    return function("GETVERSION")()
+
+
+def energy_cutoff():
+    """The photon energy cut-off in eV (int)."""
+    return function("GETENERGYMIN")()
+
+
+def set_energy_cutoff(energy_ev):
+    """Sets the photon energy cut-off (eV, truncated to an integer; negative is stored as 0).
+
+    Returns the previous cut-off, so that ``set_energy_cutoff(previous)``
+    restores it. The setting is process-wide library state.
+    """
+    previous = energy_cutoff()
+    function("SETENERGYMIN")(_as_cutoff(energy_ev))
+    return previous
+
+
+@contextlib.contextmanager
+def cutoff_at(energy_ev):
+    """``with cutoff_at(10000): ...`` runs the block with that cut-off (eV) and restores the previous one."""
+    previous = set_energy_cutoff(energy_ev)
+    try:
+        yield
+    finally:
+        function("SETENERGYMIN")(previous)
+
+
+def _as_cutoff(energy_ev):
+    value = int(energy_ev) if energy_ev == energy_ev else 0  # NaN counts as 0
+    return max(0, min(MAX_CUTOFF_EV, value))

@@ -1,0 +1,87 @@
+"""A photon shield: composition, density and thickness (LOAD_SHIELD and its readers).
+
+The library holds one shield per process. A :class:`Shield` keeps its own
+description and loads it into the library before each of its calls, so that
+two Shield objects can be used side by side; after any method call the
+library's shield is that object's. Calls of the raw exports see whichever
+shield was loaded last.
+"""
+
+import ctypes
+
+from ._library import function
+from . import _arrays
+from .coefficients import MATERIALS, _components
+from .errors import check_double, check_int
+from .nuclides import parse_nuclide
+
+
+class Shield:
+    """A slab of one material (an element, a compound or a mixture).
+
+    ``components``: a material ("Pb", 82, "concrete"), {material: mass
+    fraction} or [(material, mass fraction)], at most 99 entries.
+    ``density``: g/cm^3 (may be omitted for a single compound of
+    :data:`radphys.MATERIALS`, whose NIST density is then taken).
+    ``thickness``: cm.
+    """
+
+    def __init__(self, components, density=None, thickness=1.0):
+        self.components = _components(components)
+        if density is None:
+            density = _default_density(components)
+        self.density = float(density)
+        self.thickness = float(thickness)
+        self.load()
+
+    def load(self):
+        """Loads this shield into the library (LOAD_SHIELD); returns the number of components."""
+        n = len(self.components)
+        a = (ctypes.c_double * (n + 2))()
+        b = (ctypes.c_double * (n + 2))()
+        a[0], b[0] = self.density, self.thickness
+        for k, (row, weight) in enumerate(self.components, start=1):
+            a[k], b[k] = float(row), weight
+        a[n + 1] = 0.0  # ends the list
+        result = function("LOAD_SHIELD")(a, b)
+        check_int("LOAD_SHIELD", result, "density %g g/cm3, %d components" % (self.density, n))
+        return result - 1
+
+    def _per_energy(self, export, energy_ev):
+        self.load()
+        fn = function(export)
+        return _arrays.map_values(lambda e: check_double(export, fn(e), "%g eV" % e), energy_ev)
+
+    def linear_attenuation(self, energy_ev):
+        """Linear attenuation coefficient mu in 1/cm at ``energy_ev`` eV (PHOTONATTEN)."""
+        return self._per_energy("PHOTONATTEN", energy_ev)
+
+    def mean_free_paths(self, energy_ev):
+        """Thickness in mean free paths, mu x thickness (GETMFP): the depth for a build-up factor."""
+        return self._per_energy("GETMFP", energy_ev)
+
+    def energy_absorption(self, energy_ev):
+        """Mass energy-absorption coefficient mu_en/rho of the material in cm^2/g (PHOTONENGABS)."""
+        return self._per_energy("PHOTONENGABS", energy_ev)
+
+    def attenuation_sum(self, nuclide):
+        """Sum over the nuclide's photon lines above the cut-off of the material's mu/rho, cm^2/g (GETATTEN).
+
+        Yields, density and thickness do not enter. X-ray lines below 1 keV
+        make the lookup fail (code -10) unless the energy cut-off excludes them.
+        """
+        self.load()
+        n = parse_nuclide(nuclide)
+        return check_double("GETATTEN", function("GETATTEN")(n.z, n.a, n.i), n.name)
+
+    def __repr__(self):
+        return "Shield(%r, density=%g, thickness=%g)" % (self.components, self.density, self.thickness)
+
+
+def _default_density(components):
+    if isinstance(components, str):
+        key = components.strip().lower()
+        if key in MATERIALS:
+            return MATERIALS[key][2]
+    raise ValueError("give the shield's density in g/cm3 (only a single compound of "
+                     "radphys.MATERIALS has a default)")

@@ -1,0 +1,90 @@
+"""decay() against the Bateman solution worked out by hand from ENDF/B-VIII.1 half-lives."""
+
+import math
+
+import pytest
+
+import radphys
+from conftest import needs
+
+pytestmark = needs("DECAY", "RESETMEM")
+
+CS137_HALF_LIFE = 9.492526e8      # s, dec-055_Cs_137.endf
+CO60_HALF_LIFE = 1.663442e8       # s, dec-027_Co_060.endf
+CS137_ACTIVITY_OF_1G = math.log(2) / CS137_HALF_LIFE * 6.02214076e23 / (135.731 * 1.00866491595)
+
+
+def _column(result, name):
+    return [row[result.nuclides.index(name)] for row in result.table]
+
+
+def test_cs137_chain_on_a_geometric_grid(array_mode):
+    result = radphys.decay({"Cs-137": 1.0}, end=3.15e9, points=5, start=3.15e7, quantity="mass")
+    times, nuclides, table = result  # unpacks as a tuple
+    assert nuclides == ["Cs-137", "Ba-137", "Ba-137m"]
+    assert result.codes == [550137, 560137, 561137]
+    assert (result.quantity, result.unit) == ("mass", "g")
+    ratio = 100 ** (1 / 3)
+    expected_times = [0.0, 3.15e7, 3.15e7 * ratio, 3.15e7 * ratio ** 2, 3.15e9]
+    assert list(times) == pytest.approx(expected_times, rel=1e-9)
+    assert len(table) == 5 and all(len(row) == 3 for row in table)
+    decay_constant = math.log(2) / CS137_HALF_LIFE
+    cs = _column(result, "Cs-137")
+    assert cs == pytest.approx([math.exp(-decay_constant * t) for t in expected_times], rel=1e-6)
+    # The stable daughter holds what has decayed (the metastable state is tiny).
+    ba = _column(result, "Ba-137")
+    assert ba[-1] == pytest.approx(1.0 - cs[-1], rel=1e-4)
+    if array_mode == "numpy":
+        import numpy
+        assert isinstance(table, numpy.ndarray) and table.shape == (5, 3)
+        assert isinstance(times, numpy.ndarray)
+    else:
+        assert isinstance(table, list) and isinstance(table[0], list)
+        assert isinstance(times, list)
+    assert list(result.column("Cs-137")) == pytest.approx(cs)
+
+
+def test_mixture_in_activity_on_a_linear_grid():
+    result = radphys.decay({"Cs-137": 1.0, "Co-60": 2.0}, end=3.15e9, points=11, start=0.0)
+    assert result.unit == "Bq"
+    assert {"Cs-137", "Co-60", "Ba-137m", "Ni-60"} <= set(result.nuclides)
+    assert list(result.times) == pytest.approx([k * 3.15e8 for k in range(11)], rel=1e-12)
+    co = result.column("Co-60")
+    co_activity_0 = 2.0 * math.log(2) / CO60_HALF_LIFE * 6.02214076e23 / (59.41896 * 1.00866491595)
+    assert co[0] == pytest.approx(co_activity_0, rel=1e-5)
+    assert co[10] == pytest.approx(co_activity_0 * 0.5 ** (3.15e9 / CO60_HALF_LIFE), rel=1e-5)
+    assert result.column("Cs-137")[0] == pytest.approx(CS137_ACTIVITY_OF_1G, rel=1e-5)
+    assert set(result.as_dict()) == set(result.nuclides)
+    with pytest.raises(KeyError):
+        result.column("Pu-239")
+
+
+@pytest.mark.parametrize("inventory, kwargs, code", [
+    ({"Co-1": 1.0}, {}, 98),            # absent from the data set: a positive status
+    ({(111, 60, 0): 1.0}, {}, -2),      # identity out of range
+    ({"Cs-137": 0.0}, {}, -3),          # amount not positive
+    ({"Cs-137": 1.0}, {"start": 10.0, "end": 5.0}, -5),
+])
+def test_failures_raise_with_decays_code(inventory, kwargs, code):
+    args = {"end": 3.15e9, "points": 5}
+    args.update(kwargs)
+    with pytest.raises(radphys.ExportError) as caught:
+        radphys.decay(inventory, **args)
+    assert (caught.value.export, caught.value.code) == ("DECAY", code)
+    assert caught.value.meaning == radphys.CODES["DECAY"][code]
+
+
+def test_a_bad_remembered_grid_is_forgotten_by_the_next_decay():
+    with pytest.raises(radphys.ExportError):
+        radphys.decay({"Cs-137": 1.0}, end=5.0, start=10.0, points=3)
+    # decay() starts with RESETMEM, so the bad grid does not stick.
+    assert radphys.decay({"Cs-137": 1.0}, end=100.0, points=3).nuclides[0] == "Cs-137"
+
+
+def test_arguments_checked_before_the_library():
+    with pytest.raises(ValueError):
+        radphys.decay({"Cs-137": 1.0}, end=1e9, quantity="grams")
+    with pytest.raises(ValueError):
+        radphys.decay({}, end=1e9)
+    with pytest.raises(TypeError):
+        radphys.decay("Cs-137", end=1e9)

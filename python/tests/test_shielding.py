@@ -1,0 +1,56 @@
+"""The shield: one per library, each Shield object loads its own before use."""
+
+import pytest
+
+import radphys
+from conftest import needs
+
+pytestmark = needs("LOAD_SHIELD", "PHOTONATTEN", "PHOTONENGABS", "GETMFP", "GETATTEN",
+                   "GETELEM_ATTEN")
+
+# NIST iron at 1 MeV: mu/rho 0.05995, mu_en/rho 0.02603 cm^2/g.
+IRON_MU_1MEV = 0.05995
+IRON_MU_EN_1MEV = 0.02603
+
+
+def test_iron_slab():
+    iron = radphys.Shield("Fe", density=7.874, thickness=2.0)
+    assert iron.linear_attenuation(1e6) == pytest.approx(7.874 * IRON_MU_1MEV, rel=1e-9)
+    assert iron.mean_free_paths(1e6) == pytest.approx(2.0 * 7.874 * IRON_MU_1MEV, rel=1e-9)
+    assert iron.energy_absorption(1e6) == pytest.approx(IRON_MU_EN_1MEV, rel=1e-9)
+
+
+def test_two_shields_used_in_turn_each_answer_for_themselves():
+    iron = radphys.Shield({26: 1.0}, density=7.874, thickness=2.0)
+    water = radphys.Shield("water", thickness=10.0)  # NIST density 1.0
+    assert water.density == 1.0
+    assert iron.mean_free_paths(1e6) == pytest.approx(2.0 * 7.874 * IRON_MU_1MEV, rel=1e-9)
+    assert water.mean_free_paths(1e6) == pytest.approx(10.0 * 0.07072, rel=1e-9)
+    # The library's shield is now the one used last.
+    assert radphys.raw.GETMFP(1e6) == pytest.approx(10.0 * 0.07072, rel=1e-9)
+
+
+def test_attenuation_sum_over_the_lines_of_a_nuclide():
+    lead = radphys.Shield("Pb", density=11.35, thickness=1.0)
+    lines = radphys.lines("Ba-137m")
+    assert lead.attenuation_sum("Ba-137m") == pytest.approx(
+        sum(radphys.mu_rho("Pb", e) for e in lines.energies), rel=1e-12)
+    assert lead.attenuation_sum("Co-1") == 0.0  # absent nuclide: no lines, no error
+
+
+def test_shield_errors():
+    with pytest.raises(radphys.ExportError) as caught:
+        radphys.Shield("Fe", density=0.0)
+    assert (caught.value.export, caught.value.code) == ("LOAD_SHIELD", -11)
+    with pytest.raises(radphys.ExportError) as caught:
+        radphys.Shield([(26, 0.01)] * 100, density=7.874)
+    assert caught.value.code == -12
+    with pytest.raises(ValueError):
+        radphys.Shield("Fe")  # an element has no default density
+    lead = radphys.Shield("Pb", density=11.35)
+    with pytest.raises(radphys.ExportError) as caught:
+        lead.linear_attenuation(-1.0)
+    assert (caught.value.export, caught.value.code) == ("PHOTONATTEN", -9)
+    with pytest.raises(radphys.ExportError) as caught:
+        lead.attenuation_sum((111, 1, 0))
+    assert (caught.value.export, caught.value.code) == ("GETATTEN", -2)
