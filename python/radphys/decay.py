@@ -98,6 +98,13 @@ def decay(inventory, end, points=11, start=0.0, quantity="activity"):
     ``quantity``: "mass" (g), "activity" (Bq), "dose" (Sv/h at 1 m) or
     "toxicity" (Sv).
 
+    The library carries amounts down a chain as mass without correcting for
+    the members' atomic masses (the mass put in is conserved at every time).
+    A daughter's mass, and the activity derived from it, is therefore larger
+    than the physical one by A(parent)/A(daughter): in the secular equilibrium
+    of U-238, U-234's activity comes out 238/234 times U-238's, Pb-210's
+    238/210 times.
+
     Returns a :class:`DecayResult`. Raises ExportError naming DECAY's code
     (e.g. 98: a chain member is not in the data set). The decay store is
     cleared first and holds this mixture afterwards (also after a failure,

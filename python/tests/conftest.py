@@ -46,3 +46,20 @@ def array_mode(request):
     else:
         radphys.use_numpy(False)
     return request.param
+
+
+def child_env(**changes):
+    """The environment for a child Python: this process's, with the radphys
+    package found where this process found it (as an absolute path), and the
+    given variables set (None removes one)."""
+    env = dict(os.environ)
+    package_parent = str(pathlib.Path(radphys.__file__).resolve().parents[1])
+    env["PYTHONPATH"] = os.pathsep.join([package_parent] + [p for p in [env.get("PYTHONPATH")] if p])
+    if env.get("RADPHYS_LIBRARY"):  # children may run elsewhere: no relative path
+        env["RADPHYS_LIBRARY"] = os.path.abspath(env["RADPHYS_LIBRARY"])
+    for key, value in changes.items():
+        if value is None:
+            env.pop(key, None)
+        else:
+            env[key] = value
+    return env

@@ -8,6 +8,7 @@ import sys
 import pytest
 
 import radphys
+from conftest import child_env
 from radphys._library import SIGNATURES
 
 
@@ -44,13 +45,8 @@ def test_every_export_has_a_code_table():
 
 
 def _import_in_child(env_changes, code="import radphys; print(radphys.library_path())"):
-    env = dict(os.environ)
-    for key, value in env_changes.items():
-        if value is None:
-            env.pop(key, None)
-        else:
-            env[key] = value
-    return subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True)
+    return subprocess.run([sys.executable, "-c", code], env=child_env(**env_changes),
+                          capture_output=True, text=True)
 
 
 def test_radphys_library_is_the_only_place_tried_when_set(tmp_path):

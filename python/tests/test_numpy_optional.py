@@ -1,12 +1,12 @@
 """numpy is used when importable and never needed."""
 
-import os
 import subprocess
 import sys
 
 import pytest
 
 import radphys
+from conftest import child_env
 
 BLOCK_NUMPY = """
 import sys
@@ -34,7 +34,7 @@ if hasattr(radphys.raw, "DECAY"):
     print(type(t).__name__, type(table).__name__, len(table), len(table[0]))
 """
     child = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
-                           env=dict(os.environ))
+                           env=child_env())
     assert child.returncode == 0, child.stderr
     out = child.stdout.split()
     assert out[0] == "list"
