@@ -1,0 +1,207 @@
+// The inventory solver: closed-form decay of short chains, mass conservation,
+// the exponent cut-off, equal decay constants, and agreement on every cell
+// with the plain per-path, per-time-point evaluation of the Bateman sums.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "decay/decay_paths.h"
+#include "decay/inventory_solver.h"
+#include "decay/time_grid.h"
+#include "decay_plain_bateman.h"
+#include "nuclides/nuclide_lookup.h"
+
+namespace radphys {
+namespace {
+
+// Decay constant from an ENDF half-life, as the data set derives it: the
+// mean life is the half-life times 1.442695041.
+double Lambda(double halfLifeSeconds) { return 1.0 / (halfLifeSeconds * 1.442695041); }
+
+// Half-lives (s) from the ENDF/B-VIII.1 decay files.
+constexpr double kCs137HalfLife = 9.492526e8;
+constexpr double kBa137mHalfLife = 153.12;
+constexpr double kCo60HalfLife = 1.663442e8;
+constexpr double kSr90HalfLife = 9.085433e8;
+constexpr double kY90HalfLife = 2.304e5;
+constexpr double kMo99HalfLife = 2.375136e5;
+constexpr double kTc99mHalfLife = 2.162412e4;
+constexpr double kMo99ToTc99m = 0.8788641;  // Mo-99's beta branch to Tc-99m
+constexpr double kCs137ToBa137m = 0.9469945;
+
+int32_t RowOf(int32_t z, int32_t a, int32_t i) { return LookupAnyIdentity(z, a, i).row; }
+
+class InventoryTest : public ::testing::Test {
+protected:
+    std::unique_ptr<DecayPaths> paths = std::unique_ptr<DecayPaths>(new DecayPaths);
+    std::unique_ptr<PreparedChain> chain = std::unique_ptr<PreparedChain>(new PreparedChain);
+    std::vector<double> members = std::vector<double>(kMaxChainMembers);
+    std::vector<double> plain, cache;
+
+    void Prepare(int32_t z, int32_t a, int32_t i) {
+        ASSERT_EQ(BuildDecayPaths(z, a, i, *paths), kPathsBuilt);
+        ASSERT_EQ(PrepareChain(*paths, *chain), kSolveOk);
+    }
+    // The solve at t, spread out by row.
+    std::vector<double> Solve(double t, double amount = 1.0, double endTime = 1.0) {
+        SolveInventory(*chain, t, amount, endTime, members.data());
+        std::vector<double> byRow(data::kNuclideRowCount, 0.0);
+        for (int32_t j = 0; j < chain->memberCount; ++j) byRow[chain->memberRow[j]] = members[j];
+        return byRow;
+    }
+};
+
+TEST_F(InventoryTest, MembersAreTheChainsDistinctRowsAscending) {
+    Prepare(55, 137, 0);
+    ASSERT_EQ(chain->memberCount, 3);
+    EXPECT_EQ(chain->memberRow[0], RowOf(55, 137, 0));
+    EXPECT_EQ(chain->memberRow[1], RowOf(56, 137, 0));
+    EXPECT_EQ(chain->memberRow[2], RowOf(56, 137, 1));
+}
+
+TEST_F(InventoryTest, StableParentKeepsItsAmount) {
+    Prepare(56, 137, 0);
+    for (double t : {0.0, 1.0, 3.15e9, 1e30}) EXPECT_EQ(Solve(t, 2.5)[RowOf(56, 137, 0)], 2.5) << t;
+}
+
+// Co-60 -> Ni-60: N1 = e^(-lt), N2 = 1 - e^(-lt).
+TEST_F(InventoryTest, TwoMemberChainFollowsTheExponential) {
+    Prepare(27, 60, 0);
+    const double l = Lambda(kCo60HalfLife);
+    for (double t : {0.0, 1e3, 1.663442e8, 1e9, 5e9}) {
+        const std::vector<double> n = Solve(t, 3.0);
+        EXPECT_NEAR(n[RowOf(27, 60, 0)], 3.0 * std::exp(-l * t), 1e-12) << t;
+        EXPECT_NEAR(n[RowOf(28, 60, 0)], 3.0 * (1.0 - std::exp(-l * t)), 1e-12) << t;
+    }
+}
+
+// Sr-90 -> Y-90 -> Zr-90: N_Y / N_Sr = lSr / (lY - lSr) (1 - e^(-(lY - lSr)t)),
+// so the activities reach secular equilibrium, A_Y / A_Sr -> lY / (lY - lSr).
+TEST_F(InventoryTest, SecularEquilibriumOfSr90AndY90) {
+    Prepare(38, 90, 0);
+    const double l1 = Lambda(kSr90HalfLife), l2 = Lambda(kY90HalfLife);
+    for (double t : {3600.0, 2.304e5, 1e6, 3.15e7, 3.15e9}) {
+        const std::vector<double> n = Solve(t);
+        const double sr = n[RowOf(38, 90, 0)], y = n[RowOf(39, 90, 0)], zr = n[RowOf(40, 90, 0)];
+        EXPECT_NEAR(sr, std::exp(-l1 * t), 1e-12) << t;
+        EXPECT_NEAR(y / sr, l1 / (l2 - l1) * (1 - std::exp(-(l2 - l1) * t)), 1e-9 * (y / sr)) << t;
+        EXPECT_NEAR(sr + y + zr, 1.0, 1e-12) << t;
+    }
+    const std::vector<double> late = Solve(3.15e7);
+    EXPECT_NEAR(l2 * late[RowOf(39, 90, 0)] / (l1 * late[RowOf(38, 90, 0)]), l2 / (l2 - l1), 1e-9);
+}
+
+// Mo-99 -> Tc-99m: the daughter lives about a tenth as long as the parent
+// (transient equilibrium); N_Tc99m = b l1 / (l2 - l1) (e^(-l1 t) - e^(-l2 t)).
+TEST_F(InventoryTest, TransientEquilibriumOfMo99AndTc99m) {
+    Prepare(42, 99, 0);
+    const double l1 = Lambda(kMo99HalfLife), l2 = Lambda(kTc99mHalfLife);
+    for (double t : {60.0, 3600.0, 2.16e4, 8.64e4, 1e6}) {
+        const double expected = kMo99ToTc99m * l1 / (l2 - l1) * (std::exp(-l1 * t) - std::exp(-l2 * t));
+        EXPECT_NEAR(Solve(t)[RowOf(43, 99, 1)], expected, 1e-9 * expected) << t;
+    }
+    const std::vector<double> late = Solve(1e6);
+    EXPECT_NEAR(l2 * late[RowOf(43, 99, 1)] / (l1 * late[RowOf(42, 99, 0)]), kMo99ToTc99m * l2 / (l2 - l1), 1e-7);
+}
+
+// Cs-137 at 100 years: the closed forms of both paths.
+TEST_F(InventoryTest, Cs137AfterAHundredYears) {
+    Prepare(55, 137, 0);
+    const double lp = Lambda(kCs137HalfLife), lm = Lambda(kBa137mHalfLife), t = 3.15e9;
+    const std::vector<double> n = Solve(t);
+    const double cs = std::exp(-lp * t);
+    EXPECT_NEAR(n[RowOf(55, 137, 0)], cs * (0.05300549 + kCs137ToBa137m), 1e-13);
+    EXPECT_NEAR(n[RowOf(56, 137, 1)], kCs137ToBa137m * lp / (lm - lp) * (cs - std::exp(-lm * t)), 1e-19);
+    EXPECT_NEAR(n[RowOf(56, 137, 0)] + n[RowOf(56, 137, 1)] + n[RowOf(55, 137, 0)], 0.05300549 + kCs137ToBa137m,
+                1e-13);
+}
+
+TEST_F(InventoryTest, EndTimeZeroFillsOnlyTheParent) {
+    Prepare(55, 137, 0);
+    const std::vector<double> n = Solve(0.0, 1.0, 0.0);
+    EXPECT_NEAR(n[RowOf(55, 137, 0)], 0.99999999, 1e-15);
+    EXPECT_EQ(n[RowOf(56, 137, 0)], 0.0);
+    EXPECT_EQ(n[RowOf(56, 137, 1)], 0.0);
+}
+
+// The parent's factor e^(-lt) is dropped once l t exceeds 460 (e^-460 is
+// about 1e-200, still a normal double).
+TEST_F(InventoryTest, ParentFactorIsCutOffBeyond460) {
+    Prepare(56, 137, 1);  // Ba-137m -> Ba-137
+    const double l = kNuclideRows[RowOf(56, 137, 1)].decayConstant;
+    const std::vector<double> before = Solve(459.5 / l), after = Solve(460.5 / l);
+    EXPECT_NEAR(before[RowOf(56, 137, 1)] / std::exp(-459.5), 1.0, 1e-9);
+    EXPECT_EQ(after[RowOf(56, 137, 1)], 0.0);
+    EXPECT_EQ(after[RowOf(56, 137, 0)], 1.0);
+}
+
+// Each chain's members add up to the parent amount times the sum of its
+// path weights (weights above 1 clamped) at every time point, from t = 0
+// to long after every radioactive member is gone.
+TEST_F(InventoryTest, ChainsConserveTheAmountPutIn) {
+    struct Case {
+        int32_t z, a, i;
+    };
+    const Case cases[] = {{55, 137, 0}, {27, 60, 1}, {43, 99, 1}, {92, 238, 0}, {92, 235, 0}, {90, 232, 0},
+                          {94, 239, 0}, {98, 252, 0}, {88, 226, 0}, {95, 241, 0}, {100, 255, 0}, {79, 170, 0},
+                          {110, 270, 1}, {2, 5, 0}};
+    std::vector<double> times(200);
+    MakeTimeGrid(1e-6, 1e20, 200, times.data());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Z " << c.z << " A " << c.a << " I " << c.i);
+        Prepare(c.z, c.a, c.i);
+        double weights = 0;
+        for (int32_t p = 0; p < paths->pathCount; ++p) weights += std::min(paths->pathWeight[p], 1.0);
+        for (double t : times) {
+            SolveInventory(*chain, t, 2.0, 1e20, members.data());
+            double total = 0;
+            for (int32_t j = 0; j < chain->memberCount; ++j) total += members[j];
+            ASSERT_NEAR(total, 2.0 * weights, 1e-9) << "t " << t;
+        }
+    }
+}
+
+// Two members of one path with the same decay constant cannot be solved;
+// our data set has no such pair, so the path is made by hand.
+TEST_F(InventoryTest, EqualDecayConstantsInOnePathAreRefused) {
+    Prepare(55, 137, 0);
+    paths->pathLength[1] = 3;
+    paths->memberRow[1][1] = RowOf(55, 137, 0);  // Cs-137 -> Cs-137 -> Ba-137
+    EXPECT_EQ(PrepareChain(*paths, *chain), kEqualDecayConstants);
+    EXPECT_EQ(PlainSolve(*paths, 1.0, 1.0, 1.0, plain, cache), kEqualDecayConstants);
+}
+
+// Every cell agrees with the plain evaluation to 1e-12 of the time point's
+// total (the solver adds the same terms in the same order, so in practice
+// they agree exactly), on linear and geometric grids, for the uranium and thorium series,
+// Cs-137, and Cf-252 with its fission branch.
+TEST_F(InventoryTest, AgreesWithThePlainEvaluationOnEveryCell) {
+    struct Case {
+        int32_t z, a, i;
+        double start, end;
+        int32_t points;
+    };
+    const Case cases[] = {{92, 238, 0, 0, 3.15e16, 1000}, {92, 238, 0, 1, 3.15e16, 300},
+                          {90, 232, 0, 1e-3, 1e18, 300},  {55, 137, 0, 3.15e7, 3.15e9, 50},
+                          {55, 137, 0, 0, 1e12, 50},      {98, 252, 0, 1e-2, 3.15e9, 300},
+                          {92, 235, 0, 1, 1e17, 100},     {79, 170, 0, 1e-6, 1e6, 100}};
+    std::vector<double> times(1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Z " << c.z << " A " << c.a << " grid " << c.start << ".." << c.end);
+        Prepare(c.z, c.a, c.i);
+        MakeTimeGrid(c.start, c.end, c.points, times.data());
+        for (int32_t n = 0; n < c.points; ++n) {
+            ASSERT_EQ(PlainSolve(*paths, times[n], 1.0, c.end, plain, cache), kSolveOk);
+            const std::vector<double> fast = Solve(times[n], 1.0, c.end);
+            double total = 0;
+            for (double v : plain) total += v;
+            for (int32_t row = 0; row < data::kNuclideRowCount; ++row)
+                ASSERT_NEAR(fast[row], plain[row], 1e-12 * total) << "row " << row << " t " << times[n];
+        }
+    }
+}
+
+}  // namespace
+}  // namespace radphys
