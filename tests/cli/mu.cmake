@@ -1,0 +1,77 @@
+# radphys mu, run as a user would: NIST's printed values at grid energies
+# (z82.csv, water.csv, z26.csv of the NIST tables), the lead K edge, every way
+# of naming a material, and the failures.
+function(run_cli)
+  execute_process(COMMAND ${CLI} ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+  set(rc "${rc}" PARENT_SCOPE)
+endfunction()
+
+# Lead at 1 MeV, 20 MeV and at its K edge (the value below the edge).
+run_cli(mu lead 1MeV 20MeV 88.0045keV --csv)
+if(NOT rc EQUAL 0
+   OR NOT out MATCHES "^energy \\(keV\\),mu/rho \\(cm2/g\\),mu_en/rho \\(cm2/g\\)\n1000,0\\.07102,0\\.03654\n20000,0\\.06206,0\\.03595\n88\\.0045,1\\.91,1\\.482\n$")
+  message(FATAL_ERROR "mu lead --csv: rc ${rc}\n${out}${err}")
+endif()
+
+# The same row by symbol, by row number, in any case; the text form names it.
+foreach(name Pb pb 82 LEAD)
+  run_cli(mu ${name} 1000000)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "lead \\(Pb, row 82\\)" OR NOT out MATCHES "1000 +0\\.07102 +0\\.03654")
+    message(FATAL_ERROR "mu ${name}: rc ${rc}\n${out}${err}")
+  endif()
+endforeach()
+
+# Compounds by their NIST short names; iron by name.
+run_cli(mu water 1MeV --csv)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\n1000,0\\.07072,0\\.03103\n")
+  message(FATAL_ERROR "mu water: rc ${rc}\n${out}${err}")
+endif()
+run_cli(mu concrete 1.25MeV --csv)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\n1250,0\\.05807,0\\.02716\n")
+  message(FATAL_ERROR "mu concrete: rc ${rc}\n${out}${err}")
+endif()
+run_cli(mu iron 100keV --csv)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\n100,0\\.3717,0\\.2177\n")
+  message(FATAL_ERROR "mu iron: rc ${rc}\n${out}${err}")
+endif()
+
+# Between grid points: lead at 662 keV lies between 0.1248 (600 keV) and
+# 0.0887 (800 keV), log-log: 0.11105.
+run_cli(mu Pb 662keV --csv)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\n662,0\\.11105[0-9]*,0\\.0597")
+  message(FATAL_ERROR "mu Pb 662keV: rc ${rc}\n${out}${err}")
+endif()
+
+run_cli(mu --list --csv)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\n82,Pb,lead\n" OR NOT out MATCHES "\n132,concrete,ordinary concrete\n"
+   OR NOT out MATCHES "\n154,water,")
+  message(FATAL_ERROR "mu --list: rc ${rc}\n${out}${err}")
+endif()
+
+# Failures: outside the tables (library error, 1), unknown names (usage, 2).
+run_cli(mu lead 999eV)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "below")
+  message(FATAL_ERROR "mu lead 999eV should fail: rc ${rc}\n${err}")
+endif()
+run_cli(mu lead 30MeV)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "20 MeV")
+  message(FATAL_ERROR "mu lead 30MeV should fail: rc ${rc}\n${err}")
+endif()
+run_cli(mu 100 1MeV)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "no data")
+  message(FATAL_ERROR "mu 100 should fail: rc ${rc}\n${err}")
+endif()
+run_cli(mu unobtainium 1MeV)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "unknown material")
+  message(FATAL_ERROR "mu unobtainium should fail: rc ${rc}\n${err}")
+endif()
+run_cli(mu lead)
+if(NOT rc EQUAL 2)
+  message(FATAL_ERROR "mu without an energy should fail: rc ${rc}\n${err}")
+endif()
+run_cli(mu --help)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "cm\\^2/g" OR NOT out MATCHES "example: radphys mu")
+  message(FATAL_ERROR "mu --help: rc ${rc}\n${out}")
+endif()

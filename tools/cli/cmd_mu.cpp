@@ -1,0 +1,84 @@
+// radphys mu: mass attenuation and energy-absorption coefficients of an
+// element, compound or mixture.
+#include <cstdio>
+#include <vector>
+
+#include "arguments.h"
+#include "command.h"
+#include "materials.h"
+#include "table_output.h"
+#include "units.h"
+
+namespace {
+
+const char kHelp[] =
+    "usage: radphys mu MATERIAL ENERGY... [--csv]\n"
+    "       radphys mu --list [--csv]\n"
+    "\n"
+    "Photon interaction coefficients from the compiled-in NIST tables (Hubbell and\n"
+    "Seltzer, 1 keV to 20 MeV), log-log interpolated between NIST's energies:\n"
+    "  energy      keV\n"
+    "  mu/rho      mass attenuation coefficient, cm^2/g\n"
+    "  mu_en/rho   mass energy-absorption coefficient, cm^2/g\n"
+    "Multiply by the density (g/cm^3) for the linear coefficient in 1/cm. At an\n"
+    "absorption edge's own energy the value just below the edge is given.\n"
+    "\n"
+    "MATERIAL is an element symbol or name (Pb, lead, Fe, iron), a compound or\n"
+    "mixture by its short name (water, air, concrete, concrete_barite, tissue,\n"
+    "bone, polyethylene, pmma, lead_glass, ...), or a coefficient row number\n"
+    "(1..92 the elements by atomic number, 120..154 the compounds).\n"
+    "ENERGY takes eV, keV or MeV (bare: eV).\n"
+    "\n"
+    "  --list   list every material with its row and short name\n"
+    "\n"
+    "example: radphys mu lead 662keV 1.25MeV\n";
+
+const char* failureText(double code) {
+    if (code == -10) return "lies below the material's first tabulated energy (about 1 keV)";
+    if (code == -9) return "lies outside the tables (they end at 20 MeV)";
+    if (code == -2) return "cannot be used: the row holds no data";
+    return "was refused by the library";
+}
+
+int listMaterials(bool csv) {
+    TextTable t({"row", "name", "material"});
+    for (const MaterialRow& m : MaterialRows()) t.addRow({std::to_string(m.row), m.key, m.description});
+    t.print(stdout, csv);
+    return kExitOk;
+}
+
+int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
+    Arguments a = ParseArguments(args, {}, {"--csv", "--list"});
+    const bool csv = a.has("--csv");
+    if (a.has("--list")) {
+        if (!a.positional.empty()) throw UsageError{"--list takes no material or energy"};
+        return listMaterials(csv);
+    }
+    RequireExport(reinterpret_cast<const void*>(lib.GETELEM_ATTEN), "GETELEM_ATTEN");
+    RequireExport(reinterpret_cast<const void*>(lib.GETELEM_ATTEN_ENG), "GETELEM_ATTEN_ENG");
+    if (a.positional.size() < 2) throw UsageError{"give a material and at least one energy"};
+    const std::optional<int32_t> row = FindMaterialRow(a.positional[0]);
+    if (!row) throw UsageError{"unknown material '" + a.positional[0] + "' (radphys mu --list shows them)"};
+
+    TextTable t({"energy (keV)", "mu/rho (cm2/g)", "mu_en/rho (cm2/g)"});
+    for (size_t k = 1; k < a.positional.size(); ++k) {
+        const double energyEv = ParseEnergyEv(a.positional[k]);
+        if (!(energyEv > 0)) throw UsageError{"the energy must be positive: '" + a.positional[k] + "'"};
+        const double mu = lib.GETELEM_ATTEN(*row, energyEv);
+        const double muEn = lib.GETELEM_ATTEN_ENG(*row, energyEv);
+        if (mu < 0 || muEn < 0) {
+            std::fprintf(stderr, "radphys mu: %s eV for %s %s\n", FormatNumber(energyEv).c_str(),
+                         DescribeMaterialRow(*row).c_str(), failureText(mu < 0 ? mu : muEn));
+            return kExitLibraryError;
+        }
+        t.addRow({FormatNumber(energyEv / 1000.0, 8), FormatNumber(mu), FormatNumber(muEn)});
+    }
+    if (!csv) std::printf("%s\n", DescribeMaterialRow(*row).c_str());
+    t.print(stdout, csv);
+    return kExitOk;
+}
+
+const CommandRegistration registration({"mu", "mass attenuation and energy-absorption coefficients (NIST)", kHelp,
+                                         run});
+
+}  // namespace

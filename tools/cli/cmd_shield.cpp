@@ -1,0 +1,104 @@
+// radphys shield: a slab of one material: its linear attenuation, its
+// thickness in mean free paths and the uncollided transmission.
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "arguments.h"
+#include "command.h"
+#include "materials.h"
+#include "table_output.h"
+#include "units.h"
+
+namespace {
+
+const char kHelp[] =
+    "usage: radphys shield --material M --density RHO --thickness T --energy E [--csv]\n"
+    "\n"
+    "Narrow-beam attenuation of photons of one energy by a slab of one material,\n"
+    "from the NIST coefficients (Hubbell and Seltzer, 1 keV to 20 MeV):\n"
+    "  mu/rho              mass attenuation coefficient, cm^2/g\n"
+    "  linear attenuation  mu = rho * mu/rho, 1/cm\n"
+    "  mean free path      1/mu, cm\n"
+    "  mean free paths     mu * t, the slab's thickness in mean free paths (the\n"
+    "                      depth at which to read a build-up factor)\n"
+    "  transmission        exp(-mu * t), the uncollided fraction (no build-up)\n"
+    "  mu_en/rho           mass energy-absorption coefficient, cm^2/g\n"
+    "\n"
+    "  --material M    element symbol or name, compound short name or row number,\n"
+    "                  as for radphys mu (radphys mu --list shows them)\n"
+    "  --density RHO   g/cm^3, positive\n"
+    "  --thickness T   mm, cm or m (bare: cm)\n"
+    "  --energy E      eV, keV or MeV (bare: eV)\n"
+    "\n"
+    "example: radphys shield --material concrete --density 2.3 --thickness 30cm --energy 1.25MeV\n";
+
+const std::string& requireValue(const Arguments& a, const char* option) {
+    const std::string* value = a.value(option);
+    if (!value) throw UsageError{std::string(option) + " is required"};
+    return *value;
+}
+
+const char* failureText(double code) {
+    if (code == -10) return "the energy lies below the material's first tabulated energy (about 1 keV)";
+    if (code == -9) return "the energy lies outside the tables (they end at 20 MeV)";
+    if (code == -2) return "the material's row holds no data";
+    return "the library refused the shield";
+}
+
+int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
+    RequireExport(reinterpret_cast<const void*>(lib.LOAD_SHIELD), "LOAD_SHIELD");
+    RequireExport(reinterpret_cast<const void*>(lib.PHOTONATTEN), "PHOTONATTEN");
+    RequireExport(reinterpret_cast<const void*>(lib.PHOTONENGABS), "PHOTONENGABS");
+    RequireExport(reinterpret_cast<const void*>(lib.GETMFP), "GETMFP");
+    Arguments a = ParseArguments(args, {"--material", "--density", "--thickness", "--energy"}, {"--csv"});
+    if (!a.positional.empty()) throw UsageError{"unexpected argument '" + a.positional[0] + "'"};
+
+    const std::string& materialText = requireValue(a, "--material");
+    const std::optional<int32_t> row = FindMaterialRow(materialText);
+    if (!row || *row < 1) throw UsageError{"unknown material '" + materialText + "' (radphys mu --list shows them)"};
+    const double density = ParsePlainNumber(requireValue(a, "--density"), "density");
+    if (!(density > 0)) throw UsageError{"the density must be positive (g/cm^3)"};
+    const double thickness = ParseLengthCm(requireValue(a, "--thickness"));
+    if (!(thickness >= 0)) throw UsageError{"the thickness must not be negative"};
+    const double energyEv = ParseEnergyEv(requireValue(a, "--energy"));
+    if (!(energyEv > 0)) throw UsageError{"the energy must be positive"};
+
+    // One component of weight 1; the list ends at the first row entry <= 0.
+    const double composition[] = {density, static_cast<double>(*row), 0.0};
+    const double thicknessAndWeights[] = {thickness, 1.0};
+    const int32_t loaded = lib.LOAD_SHIELD(composition, thicknessAndWeights);
+    if (loaded < 0) {
+        std::fprintf(stderr, "radphys shield: the library refused the shield (code %d)\n", loaded);
+        return kExitLibraryError;
+    }
+    const double mu = lib.PHOTONATTEN(energyEv);
+    const double paths = lib.GETMFP(energyEv);
+    const double muEn = lib.PHOTONENGABS(energyEv);
+    for (double result : {mu, paths, muEn}) {
+        if (result < 0) {
+            std::fprintf(stderr, "radphys shield: %s for %s at %s keV\n", failureText(result),
+                         DescribeMaterialRow(*row).c_str(), FormatNumber(energyEv / 1000.0).c_str());
+            return kExitLibraryError;
+        }
+    }
+
+    TextTable t({"quantity", "value", "unit"});
+    t.addRow({"material", DescribeMaterialRow(*row), ""});
+    t.addRow({"density", FormatNumber(density), "g/cm3"});
+    t.addRow({"thickness", FormatNumber(thickness), "cm"});
+    t.addRow({"energy", FormatNumber(energyEv / 1000.0, 8), "keV"});
+    t.addRow({"mu/rho", FormatNumber(mu / density), "cm2/g"});
+    t.addRow({"linear attenuation", FormatNumber(mu), "1/cm"});
+    t.addRow({"mean free path", mu > 0 ? FormatNumber(1.0 / mu) : "inf", "cm"});
+    t.addRow({"mean free paths", FormatNumber(paths), ""});
+    t.addRow({"transmission", FormatNumber(std::exp(-paths)), ""});
+    t.addRow({"mu_en/rho", FormatNumber(muEn), "cm2/g"});
+    t.print(stdout, a.has("--csv"));
+    return kExitOk;
+}
+
+const CommandRegistration registration({"shield", "attenuation of a photon beam by a slab of one material", kHelp,
+                                         run});
+
+}  // namespace
