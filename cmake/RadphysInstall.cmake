@@ -6,7 +6,8 @@
 #   lib/cmake/radphys/     find_package(radphys) -> imported target radphys::radphys
 #   lib/pkgconfig/radphys.pc
 #   bin/radphys            the command-line host (finds ../lib/libradphys.so.1)
-#   lib/python3/dist-packages/radphys   the Python package (RADPHYS_PYTHON_INSTALL_DIR)
+#   lib/python3/dist-packages/radphys   the Python package (RADPHYS_PYTHON_INSTALL_DIR),
+#                          which finds the library relative to itself
 #
 # The build tree also gets a ready-to-import copy of the Python package in
 # <build>/python, bound to the library of that build:
@@ -18,7 +19,9 @@ set(RADPHYS_CMAKE_INSTALL_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/radphys"
     CACHE STRING "Where the CMake package files of radphys are installed (relative to the prefix)")
 set(RADPHYS_PKGCONFIG_INSTALL_DIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig"
     CACHE STRING "Where radphys.pc is installed (relative to the prefix)")
-set(RADPHYS_PYTHON_INSTALL_DIR "${CMAKE_INSTALL_LIBDIR}/python3/dist-packages"
+# Debian's interpreter reads <prefix>/lib/python3/dist-packages for the /usr
+# prefix; for other prefixes put this folder on PYTHONPATH, or choose another.
+set(RADPHYS_PYTHON_INSTALL_DIR "lib/python3/dist-packages"
     CACHE STRING "Where the Python package radphys is installed (relative to the prefix, or absolute)")
 option(RADPHYS_INSTALL_PYTHON "Install the Python package with the library" ON)
 

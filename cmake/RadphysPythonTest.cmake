@@ -8,7 +8,7 @@
 set(RADPHYS_PYTEST_PYTHON "" CACHE FILEPATH "Python interpreter that runs the Python tests (needs pytest)")
 
 find_program(RADPHYS_PYTHON3_ON_PATH NAMES python3)
-set(RADPHYS_HOST_PYTHON ${RADPHYS_PYTHON3_ON_PATH})
+set(RADPHYS_HOST_PYTHON ${RADPHYS_PYTHON3_ON_PATH})  # without pytest, any python3
 
 set(radphys_pytest_python "${RADPHYS_PYTEST_PYTHON}")
 if(NOT radphys_pytest_python)
@@ -30,9 +30,8 @@ if(NOT radphys_pytest_python)
   return()
 endif()
 message(STATUS "Python tests run with ${radphys_pytest_python}")
-if(NOT RADPHYS_HOST_PYTHON)
-  set(RADPHYS_HOST_PYTHON ${radphys_pytest_python})
-endif()
+# The installed-tree test imports the installed package with the same interpreter.
+set(RADPHYS_HOST_PYTHON ${radphys_pytest_python})
 
 set(radphys_python_env
   PYTHONPATH=${CMAKE_BINARY_DIR}/python

@@ -14,6 +14,7 @@ from . import _arrays
 from .coefficients import MATERIALS, _components
 from .errors import check_double, check_int
 from .nuclides import parse_nuclide
+from .photons import _cutoff_for
 
 
 class Shield:
@@ -64,15 +65,19 @@ class Shield:
         """Mass energy-absorption coefficient mu_en/rho of the material in cm^2/g (PHOTONENGABS)."""
         return self._per_energy("PHOTONENGABS", energy_ev)
 
-    def attenuation_sum(self, nuclide):
+    def attenuation_sum(self, nuclide, min_energy=None):
         """Sum over the nuclide's photon lines above the cut-off of the material's mu/rho, cm^2/g (GETATTEN).
 
         Yields, density and thickness do not enter. X-ray lines below 1 keV
-        make the lookup fail (code -10) unless the energy cut-off excludes them.
+        make the lookup fail (code -10) unless the cut-off excludes them:
+        ``min_energy`` (eV, whole eV) sets the cut-off for this call only and
+        restores the previous one afterwards.
         """
         self.load()
         n = parse_nuclide(nuclide)
-        return check_double("GETATTEN", function("GETATTEN")(n.z, n.a, n.i), n.name)
+        with _cutoff_for(min_energy):
+            result = function("GETATTEN")(n.z, n.a, n.i)
+        return check_double("GETATTEN", result, n.name)
 
     def __repr__(self):
         return "Shield(%r, density=%g, thickness=%g)" % (self.components, self.density, self.thickness)

@@ -36,6 +36,15 @@ def test_attenuation_sum_over_the_lines_of_a_nuclide():
     assert lead.attenuation_sum("Ba-137m") == pytest.approx(
         sum(radphys.mu_rho("Pb", e) for e in lines.energies), rel=1e-12)
     assert lead.attenuation_sum("Co-1") == 0.0  # absent nuclide: no lines, no error
+    # Co-60's L X-rays lie below 1 keV, where lead has no coefficient.
+    with pytest.raises(radphys.ExportError) as caught:
+        lead.attenuation_sum("Co-60")
+    assert (caught.value.export, caught.value.code) == ("GETATTEN", -10)
+    radphys.set_energy_cutoff(20)
+    above_1kev = radphys.lines("Co-60", min_energy=1000)
+    assert lead.attenuation_sum("Co-60", min_energy=1000) == pytest.approx(
+        sum(radphys.mu_rho("Pb", e) for e in above_1kev.energies), rel=1e-12)
+    assert radphys.energy_cutoff() == 20
 
 
 def test_shield_errors():
