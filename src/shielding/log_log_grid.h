@@ -51,19 +51,27 @@ struct GridValue {
 template <typename LogEnergyAt, typename LogValueAt>
 GridValue InterpolateLogLog(int32_t count, double logEnergy, LogEnergyAt logEnergyAt, LogValueAt logValueAt) {
     if (logEnergy < logEnergyAt(0) - kGridEnergyMatch) return {GridPlace::kBelowFirst, 0.0};
-    for (int32_t k = 0; k < count; ++k) {
-        const double upper = logEnergyAt(k);
-        // Written so that a NaN energy passes every point and ends above.
-        if (!(logEnergy <= upper + kGridEnergyMatch)) continue;
-        if (logEnergy >= upper - kGridEnergyMatch) return {GridPlace::kInside, std::exp(logValueAt(k))};
-        // Here k >= 1 and the energy lies strictly inside (lower, upper), so
-        // the two energies differ by more than twice the matching window.
-        const double lower = logEnergyAt(k - 1);
-        const double fraction = (logEnergy - lower) / (upper - lower);
-        const double below = logValueAt(k - 1);
-        return {GridPlace::kInside, std::exp(below + fraction * (logValueAt(k) - below))};
+    // The first point k whose energy is not below the requested one (within
+    // the matching window). The energies do not decrease, so a bisection
+    // finds it; a NaN energy is below no point and ends above the last.
+    int32_t low = 0, high = count;
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (logEnergy <= logEnergyAt(middle) + kGridEnergyMatch)
+            high = middle;
+        else
+            low = middle + 1;
     }
-    return {GridPlace::kAboveLast, 0.0};
+    const int32_t k = low;
+    if (k == count) return {GridPlace::kAboveLast, 0.0};
+    const double upper = logEnergyAt(k);
+    if (logEnergy >= upper - kGridEnergyMatch) return {GridPlace::kInside, std::exp(logValueAt(k))};
+    // Here k >= 1 and the energy lies strictly inside (lower, upper), so the
+    // two energies differ by more than twice the matching window.
+    const double lower = logEnergyAt(k - 1);
+    const double fraction = (logEnergy - lower) / (upper - lower);
+    const double below = logValueAt(k - 1);
+    return {GridPlace::kInside, std::exp(below + fraction * (logValueAt(k) - below))};
 }
 
 }  // namespace radphys
