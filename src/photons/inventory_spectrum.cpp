@@ -7,27 +7,12 @@
 #include "nuclides/nuclide_constants.h"
 #include "nuclides/nuclide_lookup.h"
 #include "photons/collect_lines.h"
-#include "photons/line_tables.h"
 #include "util/index_sort.h"
 #include "util/run_consolidation.h"
 
 namespace radphys {
 
 namespace {
-
-// The lines of one table for one row, regardless of the cut-off.
-struct LineRun {
-    const LineRecord* first;
-    int32_t count;
-};
-
-LineRun RunOfRow(LineTable table, int32_t row) {
-    const int32_t count = LineCount(table, row);
-    if (count == 0) return {nullptr, 0};
-    const LineRecord* records = table == LineTable::kGamma ? kGammaLineRecords : kXrayLineRecords;
-    const LineIndexEntry& entry = table == LineTable::kGamma ? kGammaLineIndex[row] : kXrayLineIndex[row];
-    return {records + entry.firstLine, count};
-}
 
 // Working lists of one call, indexed from 1 like the lists they feed.
 struct WorkLists {
@@ -75,8 +60,8 @@ int32_t InventorySpectrum(double* energies, double* yields, SpectrumLines lines)
         w.row[u] = nuclide.row;
         w.weight[u] = ActivityOfMass(nuclide.row, StoredResultCell(lastPoint, u));
         totalActivity += w.weight[u];
-        lineCount += LineCount(LineTable::kGamma, nuclide.row);
-        if (withXrays) lineCount += LineCount(LineTable::kXray, nuclide.row);
+        lineCount += LinesOfRow(LineTable::kGamma, nuclide.row).count;
+        if (withXrays) lineCount += LinesOfRow(LineTable::kXray, nuclide.row).count;
     }
     if (lineCount > kMaxWorkListLines) return kInventoryTooManyLines;
     if (!(totalActivity > 0.0)) return 0;
@@ -86,8 +71,8 @@ int32_t InventorySpectrum(double* energies, double* yields, SpectrumLines lines)
     int32_t m = 0;
     for (int32_t u = 1; u <= nuclides; ++u) {
         const double share = w.weight[u] / totalActivity;
-        AppendRun(w, m, RunOfRow(LineTable::kGamma, w.row[u]), share);
-        if (withXrays) AppendRun(w, m, RunOfRow(LineTable::kXray, w.row[u]), share);
+        AppendRun(w, m, LinesOfRow(LineTable::kGamma, w.row[u]), share);
+        if (withXrays) AppendRun(w, m, LinesOfRow(LineTable::kXray, w.row[u]), share);
     }
     if (m == 0) return 0;
 
