@@ -46,7 +46,7 @@ from .buildup import BuildupTable, load_taylors
 from .coefficients import (MATERIALS, air_absorption, material_row, mixture_mu_en_rho,
                            mixture_mu_rho, mu_en_rho, mu_rho, tissue_absorption)
 from .constants import activity, half_life, mass, toxicity
-from .decay import QUANTITIES, DecayResult, decay, reset_decay_store
+from .decay_chain import QUANTITIES, DecayResult, decay, reset_decay_store
 from .errors import (CODES, ExportError, LibraryNotFoundError, MaterialError, MissingExportError,
                      NuclideNameError, RadphysError)
 from .lists import Runs, index_sort, runs

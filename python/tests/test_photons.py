@@ -70,7 +70,7 @@ def test_inventory_spectrum_after_a_decay():
     assert len(radphys.spectrum(min_energy=600e3)) == 1
 
 
-@needs("GETDOSE", "GETSV", "GETMCNPWT")
+@needs("GETDOSE", "GETSV", "GETMCNPWT", "GETGAMMA")
 def test_dose_rate_and_source_weight():
     per_bq = radphys.dose_rate("Co-60")
     assert per_bq > 0

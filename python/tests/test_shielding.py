@@ -6,7 +6,7 @@ import radphys
 from conftest import needs
 
 pytestmark = needs("LOAD_SHIELD", "PHOTONATTEN", "PHOTONENGABS", "GETMFP", "GETATTEN",
-                   "GETELEM_ATTEN")
+                   "GETELEM_ATTEN", "GETPHOTONS")
 
 # NIST iron at 1 MeV: mu/rho 0.05995, mu_en/rho 0.02603 cm^2/g.
 IRON_MU_1MEV = 0.05995
