@@ -1,0 +1,136 @@
+// DECAY: one parent nuclide decayed over the store's time grid.
+//
+// The call takes over the grid (end, start, points, mode) when the store
+// remembers none, checks its arguments against the remembered grid, unfolds
+// the parent's decay paths, evaluates them at every time point, lists the
+// nuclides found above 1e-25 g in order of first appearance, merges them
+// into the result store, checks the mass balance at the last time point and
+// copies the store into the host's table in the unit of the mode.
+//
+// Where the behaviour had to be decided:
+//  - More than 1000 time points are refused with -4, by the same check as
+//    fewer than 1: nothing is computed and the host's table is untouched. A
+//    count taken over with the grid stays remembered, like any grid that
+//    fails the checks, until the store is cleared.
+//  - A merge that would need more than 300 result columns is refused with
+//    -15 before anything changes: the store, its input total and the host's
+//    table stay exactly as they were before the call. The check counts the
+//    new codes that the first 98 listed nuclides (those below a code of a
+//    million; the others are never carried) would add to the store.
+//  - The call table has room for the call list's full capacity (999
+//    nuclides at 1000 time points), so the list's own limit is the only one:
+//    status 12 when a nuclide found present would be the 1000th listed.
+//  - A non-finite start or end fails like an inconsistent grid (-5), and an
+//    amount that is not a number like one that is not positive (-3): both
+//    would otherwise fill the store with NaN and report success.
+//  - The time grid is laid out even when the amount is at or below the
+//    presence threshold (no chain is built then), so such a call writes the
+//    same times again and changes only the store's input total.
+//  - Nothing is allocated per call or per time point: the paths, the
+//    prepared chain, the call list and the call table live in fixed
+//    module-level storage, which is sound because the host calls the
+//    library one call at a time.
+//  - The dose-rate mode (3) has no conversion yet: it is treated like any
+//    mode without one, the table stays all 0 and the call returns the
+//    column count (see decay_output.cpp).
+#include "decay/decay_call.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "decay/call_list.h"
+#include "decay/decay_output.h"
+#include "decay/decay_paths.h"
+#include "decay/inventory_solver.h"
+#include "decay/result_store.h"
+#include "decay/time_grid.h"
+#include "frame/capacities.h"
+#include "nuclides/nuclide_lookup.h"
+
+namespace radphys {
+namespace {
+
+struct CallWork {
+    DecayPaths paths;
+    PreparedChain chain;
+    CallList list;
+    CallTable table;
+    double memberAmount[kMaxChainMembers];
+};
+
+CallWork work;
+
+void ZeroHostTable(double* table) {
+    std::fill(table, table + static_cast<size_t>(kDecayTableRows) * kDecayTableColumns, 0.0);
+}
+
+// The checks that leave the host's table and the store untouched, in their
+// order; they judge the remembered grid, not the call's own values.
+int32_t CheckArguments(int32_t z, int32_t a, int32_t i, double amount, const RememberedGrid& grid) {
+    if (!IdentityInRange(z, a, i)) return kDecayIdentityOutOfRange;
+    if (!(amount > 0.0)) return kDecayAmountNotPositive;
+    if (grid.startTime > grid.endTime) return kDecayGridInconsistent;
+    if (grid.pointCount < 1 || grid.pointCount > kMaxTimePoints) return kDecayPointCountInvalid;
+    if (grid.startTime < 0.0 || grid.endTime < 0.0) return kDecayGridInconsistent;
+    if (!std::isfinite(grid.startTime) || !std::isfinite(grid.endTime)) return kDecayGridInconsistent;
+    return 0;
+}
+
+// Builds and evaluates the chain at every time point into the call table.
+// 0, or the call's failing result.
+int32_t EvaluateChain(int32_t z, int32_t a, int32_t i, double amount, double end, int32_t points) {
+    const int32_t built = BuildDecayPaths(z, a, i, work.paths);
+    if (built != kPathsBuilt) return built + kChainStatusOffset;
+    if (PrepareChain(work.paths, work.chain) != kSolveOk) return kDecayEqualDecayConstants;
+
+    const int32_t members = work.chain.memberCount;
+    StartCallList(work.list, members, points, work.table);
+    for (int32_t n = 0; n < points; ++n) {
+        SolveInventory(work.chain, work.table.time[n], amount, end, work.memberAmount);
+        if (ListTimePoint(work.list, work.memberAmount, members, n, work.table) == kCallListFull)
+            return kDecayListFull;
+    }
+    AssignCodes(work.list, work.chain.memberRow, work.table);
+    return 0;
+}
+
+}  // namespace
+
+int32_t Decay(double* table, int32_t z, int32_t a, int32_t i, double amount, double start, double end,
+              int32_t points, int32_t mode) {
+    // The first call on an empty store fixes the grid and the mode.
+    if (StoredGrid().endTime == 0.0) RememberGrid({end, start, points, mode});
+    const RememberedGrid grid = StoredGrid();
+    if (const int32_t refused = CheckArguments(z, a, i, amount, grid); refused != 0) return refused;
+
+    if (mode == kModeClear) {
+        ZeroHostTable(table);
+        ClearStore();
+        return 0;
+    }
+    // A mixture shares one grid and mode; any change starts a new store.
+    if (mode != grid.mode || points != grid.pointCount || end != grid.endTime || start != grid.startTime) {
+        ZeroHostTable(table);
+        ClearStore();
+        return kDecayGridChanged;
+    }
+
+    StartCallList(work.list, 0, points, work.table);
+    MakeTimeGrid(start, end, points, work.table.time);
+    // An amount at or below the presence threshold lists nothing: only the
+    // amount reaches the store's total.
+    if (amount > kPresenceThreshold) {
+        if (const int32_t failed = EvaluateChain(z, a, i, amount, end, points); failed != 0) {
+            ZeroHostTable(table);
+            return failed;
+        }
+    }
+
+    if (MergeCall(work.table, amount) == kResultColumnsExhausted) return kDecayResultColumnsExhausted;
+    ZeroHostTable(table);
+    if (CheckMassBalance() == kMassBalanceFailed) return kDecayMassBalanceFailed;
+    WriteStoredResults(table, mode);
+    return StoredResultCount();
+}
+
+}  // namespace radphys

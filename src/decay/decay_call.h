@@ -1,0 +1,28 @@
+// One DECAY call: a parent decayed over the remembered time grid, merged
+// into the result store and copied out in the unit of the output mode.
+#pragma once
+
+#include <cstdint>
+
+namespace radphys {
+
+// Results of DECAY besides the column count.
+inline constexpr int32_t kDecayIdentityOutOfRange = -2;
+inline constexpr int32_t kDecayAmountNotPositive = -3;
+inline constexpr int32_t kDecayPointCountInvalid = -4;
+inline constexpr int32_t kDecayGridInconsistent = -5;
+inline constexpr int32_t kDecayGridChanged = -6;
+inline constexpr int32_t kDecayEqualDecayConstants = -7;
+inline constexpr int32_t kDecayMassBalanceFailed = -8;
+inline constexpr int32_t kDecayResultColumnsExhausted = -15;
+inline constexpr int32_t kDecayListFull = 12;
+// A failed chain construction (-2 absent nuclide, -7 too many paths or
+// generations) is reported as its status plus this: 98 and 93.
+inline constexpr int32_t kChainStatusOffset = 100;
+
+// `table` is the host's 1001 x 301 doubles. Returns the number of result
+// columns or one of the statuses above.
+int32_t Decay(double* table, int32_t z, int32_t a, int32_t i, double amount, double start, double end,
+              int32_t points, int32_t mode);
+
+}  // namespace radphys

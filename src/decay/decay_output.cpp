@@ -1,0 +1,46 @@
+#include "decay/decay_output.h"
+
+#include "decay/result_store.h"
+#include "frame/capacities.h"
+#include "nuclides/nuclide_constants.h"
+
+namespace radphys {
+namespace {
+
+// One conversion per output mode, from a stored mass (g) of the nuclide
+// (z, a, i) to the cell's value.
+using CellConversion = double (*)(int32_t z, int32_t a, int32_t i, double grams);
+
+double MassCell(int32_t, int32_t, int32_t, double grams) { return grams; }
+double ActivityCell(int32_t z, int32_t a, int32_t i, double grams) { return ActivityOfMass(z, a, i, grams); }
+double ToxicityCell(int32_t z, int32_t a, int32_t i, double grams) { return ToxicityOfMass(z, a, i, grams); }
+
+CellConversion ConversionForMode(int32_t mode) {
+    switch (mode) {
+        case kModeMass: return MassCell;
+        case kModeActivity: return ActivityCell;
+        case kModeToxicity: return ToxicityCell;
+        // The dose-rate mode (kModeDoseRate) has no conversion yet; it slots
+        // in here as a DoseRateCell of the dose routines. Until then it
+        // writes nothing, like any mode without a conversion.
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+void WriteStoredResults(double* table, int32_t mode) {
+    const CellConversion convert = ConversionForMode(mode);
+    if (convert == nullptr) return;
+    const int32_t points = StoredPointCount();
+    const int32_t columns = StoredResultCount();
+    for (int32_t c = 0; c <= columns; ++c) table[c] = StoredResultCell(0, c);
+    for (int32_t r = 1; r <= points; ++r) table[kDecayTableColumns * r] = StoredResultCell(r, 0);
+    for (int32_t c = 1; c <= columns; ++c) {
+        const DecodedCode id = DecodeNuclideCode(static_cast<int32_t>(StoredResultCell(0, c)));
+        for (int32_t r = 1; r <= points; ++r)
+            table[kDecayTableColumns * r + c] = convert(id.z, id.a, id.i, StoredResultCell(r, c));
+    }
+}
+
+}  // namespace radphys

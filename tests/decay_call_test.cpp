@@ -1,0 +1,433 @@
+// DECAY and RESETMEM as a host calls them: the Cs-137 example worked out from
+// its half-lives, a two-parent mixture, every status with the state it leaves
+// in the host's table and in the store, and the output modes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "decay/call_list.h"
+#include "decay/result_store.h"
+#include "decay_plain_bateman.h"
+#include "nuclides/nuclide_lookup.h"
+#include "radphys.h"
+
+namespace radphys {
+namespace {
+
+constexpr double kCs137HalfLife = 9.492526e8;   // s, ENDF/B-VIII.1
+constexpr double kBa137mHalfLife = 153.12;      // s
+constexpr double kCs137ToBa137m = 0.9469945;    // branching to Ba-137m
+constexpr double kSentinel = 7.25;              // marks cells DECAY must not touch
+constexpr size_t kCells = static_cast<size_t>(kDecayTableRows) * kDecayTableColumns;
+
+double Lambda(double halfLife) { return 1.0 / (halfLife * 1.442695041); }
+
+struct StoreSnapshot {
+    int32_t resultCount;
+    double inputTotal;
+    RememberedGrid grid;
+    std::vector<double> cells;
+    bool operator==(const StoreSnapshot& o) const {
+        return resultCount == o.resultCount && inputTotal == o.inputTotal && grid.endTime == o.grid.endTime &&
+               grid.startTime == o.grid.startTime && grid.pointCount == o.grid.pointCount &&
+               grid.mode == o.grid.mode && cells == o.cells;
+    }
+};
+
+// The store's state; its cells in rows 0 .. rows - 1 (the tests' grids have
+// few points, and no call writes a row beyond its grid).
+StoreSnapshot Snapshot(int32_t rows = 8) {
+    StoreSnapshot s{StoredResultCount(), StoredInputTotal(), StoredGrid(), {}};
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < kDecayTableColumns; ++c) s.cells.push_back(StoredResultCell(r, c));
+    return s;
+}
+
+class DecayTest : public ::testing::Test {
+protected:
+    std::vector<double> table = std::vector<double>(kCells, 0.0);
+
+    void SetUp() override { RESETMEM(); }
+    void TearDown() override { RESETMEM(); }
+
+    double& Cell(int32_t r, int32_t c) { return table[static_cast<size_t>(kDecayTableColumns) * r + c]; }
+    int32_t Cs137(int32_t mode, double grams = 1.0) {
+        return DECAY(table.data(), 55, 137, 0, grams, 3.15e7, 3.15e9, 5, mode);
+    }
+    void FillSentinel() { std::fill(table.begin(), table.end(), kSentinel); }
+    bool AllCells(double value) const {
+        return std::all_of(table.begin(), table.end(), [&](double v) { return v == value; });
+    }
+    int32_t ColumnOf(int32_t code, int32_t columns) {
+        for (int32_t c = 1; c <= columns; ++c)
+            if (Cell(0, c) == code) return c;
+        return 0;
+    }
+    double RowTotal(int32_t r, int32_t columns) {
+        double total = 0;
+        for (int32_t c = 1; c <= columns; ++c) total += Cell(r, c);
+        return total;
+    }
+};
+
+// 1 g of Cs-137 from 3.15e7 to 3.15e9 s on 5 points, in grams.
+TEST_F(DecayTest, Cs137ExampleInGrams) {
+    ASSERT_EQ(Cs137(1), 3);
+    EXPECT_EQ(Cell(0, 0), 0.0);
+    EXPECT_EQ(Cell(0, 1), 550137.0);
+    EXPECT_EQ(Cell(0, 2), 560137.0);
+    EXPECT_EQ(Cell(0, 3), 561137.0);
+    EXPECT_EQ(Cell(0, 4), 0.0);
+    const double times[] = {0, 3.15e7, 1.4621e8, 6.7865e8, 3.15e9};
+    for (int32_t r = 1; r <= 5; ++r) EXPECT_NEAR(Cell(r, 0), times[r - 1], 1e-4 * times[r - 1]) << r;
+    EXPECT_EQ(Cell(6, 0), 0.0);
+
+    // The branchings add up to 99.999999 %; the store scales the first point
+    // back to 1 g, which lifts the daughters by that factor.
+    const double lp = Lambda(kCs137HalfLife), lm = Lambda(kBa137mHalfLife);
+    const double scale = 1.0 / (0.05300549 + kCs137ToBa137m);
+    for (int32_t r = 1; r <= 5; ++r) {
+        const double t = Cell(r, 0);
+        EXPECT_NEAR(RowTotal(r, 3), 1.0, 1e-6) << r;
+        EXPECT_NEAR(Cell(r, 1), std::exp2(-t / kCs137HalfLife), 1e-9) << r;
+        const double ba137m = kCs137ToBa137m * lp / (lm - lp) * (std::exp(-lp * t) - std::exp(-lm * t)) * scale;
+        EXPECT_NEAR(Cell(r, 3), ba137m, 1e-9 * ba137m) << r;
+    }
+    // 2^(-t / T1/2), to the 1e-10 by which ln 2 differs from the data set's
+    // 1 / 1.442695041.
+    EXPECT_NEAR(Cell(5, 1), 0.10024, 1e-5);
+    EXPECT_NEAR(Cell(5, 1), std::exp2(-3.15e9 / kCs137HalfLife), 1e-10);
+    EXPECT_LT(std::fabs(Cell(1, 2)), 1e-14);  // Ba-137 at rounding level at t = 0
+    EXPECT_EQ(Cell(1, 3), 0.0);               // Ba-137m's two-term sum cancels exactly
+    EXPECT_EQ(StoredInputTotal(), 1.0);
+}
+
+// Activities are GETBEQ of the stored masses; Ba-137m runs at the branching
+// times lm / (lm - lp) of Cs-137's activity once it has grown in. Toxicity
+// is GETTOXIC of the masses.
+TEST_F(DecayTest, ActivityAndToxicityModesConvertTheStoredMasses) {
+    ASSERT_EQ(Cs137(1), 3);
+    const std::vector<double> grams = table;
+    for (int32_t mode : {2, 4}) {
+        RESETMEM();
+        ASSERT_EQ(Cs137(mode), 3);
+        const int32_t ids[4][3] = {{0, 0, 0}, {55, 137, 0}, {56, 137, 0}, {56, 137, 1}};
+        for (int32_t r = 0; r <= 5; ++r) EXPECT_EQ(Cell(r, 0), grams[kDecayTableColumns * r]);
+        for (int32_t c = 1; c <= 3; ++c) {
+            EXPECT_EQ(Cell(0, c), grams[c]);
+            for (int32_t r = 1; r <= 5; ++r) {
+                const double m = grams[kDecayTableColumns * r + c];
+                const auto* id = ids[c];
+                EXPECT_EQ(Cell(r, c), mode == 2 ? GETBEQ(id[0], id[1], id[2], m) : GETTOXIC(id[0], id[1], id[2], m));
+            }
+        }
+        if (mode == 2) {
+            EXPECT_NEAR(Cell(1, 1), 3.2e12, 0.02e12);
+            for (int32_t r = 1; r <= 5; ++r) EXPECT_EQ(Cell(r, 2), 0.0);  // stable Ba-137
+            const double lp = Lambda(kCs137HalfLife), lm = Lambda(kBa137mHalfLife);
+            for (int32_t r = 2; r <= 5; ++r)
+                EXPECT_NEAR(Cell(r, 3) / Cell(r, 1), kCs137ToBa137m * lm / (lm - lp), 1e-4) << r;
+        }
+    }
+}
+
+// 1 g Cs-137 then 2 g Co-60m on the same grid: the second call's columns
+// follow the first's, in the order in which the plain evaluation first finds
+// them above 1e-25 g (by time point, then by row).
+TEST_F(DecayTest, MixtureColumnsFollowInOrderOfFirstAppearance) {
+    ASSERT_EQ(Cs137(1), 3);
+    ASSERT_EQ(DECAY(table.data(), 27, 60, 1, 2.0, 3.15e7, 3.15e9, 5, 1), 6);
+
+    // Order of first appearance by the plain evaluation, independently.
+    auto paths = std::make_unique<DecayPaths>();
+    ASSERT_EQ(BuildDecayPaths(27, 60, 1, *paths), kPathsBuilt);
+    std::vector<double> inventory, cache;
+    std::vector<int32_t> order;
+    for (int32_t r = 1; r <= 5; ++r) {
+        PlainSolve(*paths, Cell(r, 0), 2.0, 3.15e9, inventory, cache);
+        for (int32_t row = 1; row < data::kNuclideRowCount; ++row) {
+            if (!(inventory[row] > 1e-25) || std::count(order.begin(), order.end(), row)) continue;
+            order.push_back(row);
+        }
+    }
+    ASSERT_EQ(order.size(), 3u);
+    const int32_t co60m = LookupAnyIdentity(27, 60, 1).row, co60 = LookupAnyIdentity(27, 60, 0).row,
+                  ni60 = LookupAnyIdentity(28, 60, 0).row;
+    EXPECT_EQ(order[0], co60m);
+    EXPECT_TRUE((order[1] == co60 && order[2] == ni60) || (order[1] == ni60 && order[2] == co60));
+    for (int32_t c = 0; c < 3; ++c) {
+        const NuclideRow& n = kNuclideRows[order[c]];
+        EXPECT_EQ(Cell(0, 4 + c), NuclideCode(n.atomicNumber, n.massNumber, n.isomer)) << c;
+    }
+    EXPECT_EQ(Cell(0, 1), 550137.0);
+    EXPECT_EQ(Cell(0, 4), 271060.0);
+    EXPECT_EQ(StoredInputTotal(), 3.0);
+    for (int32_t r = 1; r <= 5; ++r) EXPECT_NEAR(RowTotal(r, 6), 3.0, 3e-6) << r;
+    // Co-60m (10.5 min) is gone after a year; Co-60 follows its 5.27 y decay.
+    EXPECT_EQ(Cell(2, 4), 0.0);
+}
+
+// Two calls with the same parent double every cell of its columns.
+TEST_F(DecayTest, RepeatedParentDoublesItsColumns) {
+    ASSERT_EQ(Cs137(1), 3);
+    const std::vector<double> once = table;
+    ASSERT_EQ(Cs137(1), 3);
+    for (int32_t r = 1; r <= 5; ++r)
+        for (int32_t c = 1; c <= 3; ++c) EXPECT_NEAR(Cell(r, c), 2 * once[kDecayTableColumns * r + c], 1e-15) << r;
+}
+
+// One time point: the end time alone, normalised to the amount.
+TEST_F(DecayTest, SinglePointIsTheEndTime) {
+    ASSERT_EQ(DECAY(table.data(), 55, 137, 0, 2.0, 0.0, 3.15e9, 1, 1), 3);
+    EXPECT_EQ(Cell(1, 0), 3.15e9);
+    EXPECT_NEAR(RowTotal(1, 3), 2.0, 1e-12);
+    EXPECT_NEAR(Cell(1, 1), 2.0 * std::exp2(-3.15e9 / kCs137HalfLife), 1e-9);
+    EXPECT_EQ(Cell(2, 0), 0.0);
+}
+
+// U-238's paths weigh a little more than 1 in all; the store scales the
+// first point back to the amount put in.
+TEST_F(DecayTest, NormalisationRemovesTheExcessOfBranchings) {
+    const int32_t columns = DECAY(table.data(), 92, 238, 0, 1.0, 0.0, 3.15e16, 11, 1);
+    ASSERT_GT(columns, 10);
+    const int32_t u238 = ColumnOf(920238, columns);
+    ASSERT_NE(u238, 0);
+    EXPECT_NEAR(Cell(1, u238), 1.0, 1e-14);
+    for (int32_t r = 1; r <= 11; ++r) EXPECT_NEAR(RowTotal(r, columns), 1.0, 1e-6) << r;
+}
+
+// The free neutron enters as He-5's daughter (code 1); the activity of its
+// decoded identity (Z = 0) is refused, so its cells hold -2.
+TEST_F(DecayTest, FreeNeutronCellsHoldTheRefusal) {
+    ASSERT_EQ(DECAY(table.data(), 2, 5, 0, 1.0, 0.0, 1e4, 3, 2), 3);
+    int32_t neutron = 0;
+    for (int32_t c = 1; c <= 3; ++c)
+        if (Cell(0, c) == 1.0) neutron = c;
+    ASSERT_NE(neutron, 0);
+    for (int32_t r = 1; r <= 3; ++r) EXPECT_EQ(Cell(r, neutron), -2.0);
+}
+
+// The dose-rate mode and unknown modes merge but write nothing.
+TEST_F(DecayTest, ModesWithoutConversionLeaveTheTableZero) {
+    for (int32_t mode : {3, 5, -1}) {
+        RESETMEM();
+        FillSentinel();
+        EXPECT_EQ(Cs137(mode), 3) << mode;
+        EXPECT_TRUE(AllCells(0.0)) << mode;
+        EXPECT_EQ(StoredResultCount(), 3);
+    }
+}
+
+// Refusals before anything is computed: the host's table and the store stay
+// as they were.
+TEST_F(DecayTest, ArgumentRefusalsTouchNothing) {
+    ASSERT_EQ(Cs137(1), 3);
+    const StoreSnapshot before = Snapshot();
+    const struct {
+        int32_t z, a, i;
+        double grams;
+        int32_t expected;
+    } cases[] = {{0, 137, 0, 1, -2},   {111, 137, 0, 1, -2},  {55, 0, 0, 1, -2},  {55, 271, 0, 1, -2},
+                 {55, 137, 3, 1, -2},  {55, 137, -1, 1, -2},  {55, 137, 0, 0, -3}, {55, 137, 0, -1, -3},
+                 {55, 137, 0, NAN, -3}, {0, 137, 0, -1, -2}};
+    for (const auto& c : cases) {
+        FillSentinel();
+        EXPECT_EQ(DECAY(table.data(), c.z, c.a, c.i, c.grams, 3.15e7, 3.15e9, 5, 1), c.expected)
+            << c.z << " " << c.a << " " << c.i << " " << c.grams;
+        EXPECT_TRUE(AllCells(kSentinel));
+        EXPECT_TRUE(Snapshot() == before);
+    }
+    // A mode-0 call with a bad identity clears nothing either.
+    EXPECT_EQ(DECAY(table.data(), 0, 137, 0, 1.0, 3.15e7, 3.15e9, 5, 0), -2);
+    EXPECT_TRUE(Snapshot() == before);
+}
+
+// A grid that fails the checks is remembered and refuses every later call,
+// mode 0 included, until RESETMEM.
+TEST_F(DecayTest, BadGridsAreRememberedUntilReset) {
+    const struct {
+        double start, end;
+        int32_t points, expected;
+    } cases[] = {{10, 5, 5, -5}, {-1, 5, 5, -5}, {0, -5, 5, -5}, {0, INFINITY, 5, -5}, {NAN, 5, 5, -5},
+                 {0, 100, 0, -4}, {0, 100, -3, -4}, {0, 100, 1001, -4}, {10, 5, 0, -5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << ".." << c.end << " x" << c.points);
+        RESETMEM();
+        FillSentinel();
+        EXPECT_EQ(DECAY(table.data(), 55, 137, 0, 1.0, c.start, c.end, c.points, 1), c.expected);
+        EXPECT_EQ(DECAY(table.data(), 55, 137, 0, 1.0, 0, 100, 5, 1), c.expected);
+        EXPECT_EQ(DECAY(table.data(), 55, 137, 0, 1.0, 0, 100, 5, 0), c.expected);
+        EXPECT_TRUE(AllCells(kSentinel));
+        EXPECT_EQ(StoredResultCount(), 0);
+        RESETMEM();
+        EXPECT_EQ(DECAY(table.data(), 55, 137, 0, 1.0, 0, 100, 5, 1), 3);
+    }
+}
+
+// Any change of mode, points, start or end empties the store (-6, table all
+// 0); the next call takes over its own grid.
+TEST_F(DecayTest, GridChangeClearsTheStore) {
+    const struct {
+        double start, end;
+        int32_t points, mode;
+    } changes[] = {{3.15e7, 3.15e9, 5, 2}, {3.15e7, 3.15e9, 6, 1}, {3.15e7, 3.2e9, 5, 1}, {0, 3.15e9, 5, 1}};
+    for (const auto& c : changes) {
+        RESETMEM();
+        ASSERT_EQ(Cs137(1), 3);
+        FillSentinel();
+        EXPECT_EQ(DECAY(table.data(), 55, 137, 0, 1.0, c.start, c.end, c.points, c.mode), -6);
+        EXPECT_TRUE(AllCells(0.0));
+        EXPECT_EQ(StoredResultCount(), 0);
+        EXPECT_EQ(StoredInputTotal(), 0.0);
+        EXPECT_EQ(StoredGrid().endTime, 0.0);
+        EXPECT_EQ(DECAY(table.data(), 55, 137, 0, 1.0, c.start, c.end, c.points, c.mode), 3);
+    }
+}
+
+TEST_F(DecayTest, ModeZeroClearsStoreAndTable) {
+    ASSERT_EQ(Cs137(1), 3);
+    FillSentinel();
+    EXPECT_EQ(Cs137(0), 0);
+    EXPECT_TRUE(AllCells(0.0));
+    EXPECT_EQ(StoredResultCount(), 0);
+    EXPECT_EQ(StoredInputTotal(), 0.0);
+    EXPECT_EQ(StoredGrid().endTime, 0.0);
+}
+
+// Chains that cannot be built: the table all 0, the store as before (its
+// remembered grid included).
+TEST_F(DecayTest, ChainFailuresZeroTheTableAndKeepTheStore) {
+    ASSERT_EQ(Cs137(1), 3);
+    const StoreSnapshot before = Snapshot();
+    FillSentinel();
+    EXPECT_EQ(DECAY(table.data(), 27, 1, 0, 1.0, 3.15e7, 3.15e9, 5, 1), 98);  // absent Co-1
+    EXPECT_TRUE(AllCells(0.0));
+    EXPECT_TRUE(Snapshot() == before);
+    FillSentinel();
+    EXPECT_EQ(DECAY(table.data(), 77, 164, 1, 1.0, 3.15e7, 3.15e9, 5, 1), 93);  // Ir-164m: > 300 paths
+    EXPECT_TRUE(AllCells(0.0));
+    EXPECT_TRUE(Snapshot() == before);
+}
+
+// Cf-252 fissions 3.092 % of the time; over 100 years that mass gathers in
+// the sink row, which is never stored, and the balance fails. The chain's
+// columns stay in the store.
+TEST_F(DecayTest, FissionShareFailsTheMassBalance) {
+    FillSentinel();
+    EXPECT_EQ(DECAY(table.data(), 98, 252, 0, 1.0, 0.0, 3.15e9, 5, 1), -8);
+    EXPECT_TRUE(AllCells(0.0));
+    EXPECT_GT(StoredResultCount(), 3);
+    EXPECT_EQ(StoredInputTotal(), 1.0);
+    int32_t cf252 = 0;
+    for (int32_t c = 1; c <= StoredResultCount(); ++c)
+        if (StoredResultCell(0, c) == 980252.0) cf252 = c;
+    ASSERT_NE(cf252, 0);
+    EXPECT_NEAR(StoredResultCell(1, cf252), 1.0, 1e-12);
+    double last = 0;
+    for (int32_t c = 1; c <= StoredResultCount(); ++c) last += StoredResultCell(5, c);
+    EXPECT_NEAR(last, 1.0 - 0.03092, 2e-3);
+}
+
+// A parent with Z >= 100 gets no column: Fm-255 (20 h) fails the balance while
+// it is still there, and succeeds once its descendants carry the mass.
+TEST_F(DecayTest, ParentsFromFermiumOnAreNeverStored) {
+    EXPECT_EQ(DECAY(table.data(), 100, 255, 0, 1.0, 0.0, 3600.0, 3, 1), -8);
+    RESETMEM();
+    const int32_t columns = DECAY(table.data(), 100, 255, 0, 1.0, 0.0, 3.15e9, 3, 1);
+    ASSERT_GT(columns, 0);
+    for (int32_t c = 1; c <= columns; ++c) EXPECT_LT(Cell(0, c), 1e6);
+    EXPECT_NEAR(RowTotal(3, columns), 1.0, 1e-6);
+}
+
+// An amount at or below 1e-25 g lists nothing: on an empty store the balance
+// fails; on a filled one only the input total moves.
+TEST_F(DecayTest, NegligibleAmountOnlyCountsTowardsTheTotal) {
+    EXPECT_EQ(Cs137(1, 1e-26), -8);
+    EXPECT_EQ(StoredResultCount(), 0);
+    EXPECT_EQ(StoredInputTotal(), 1e-26);
+    RESETMEM();
+    ASSERT_EQ(Cs137(1), 3);
+    const StoreSnapshot before = Snapshot();
+    EXPECT_EQ(Cs137(1, 1e-26), 3);
+    StoreSnapshot after = Snapshot();
+    EXPECT_EQ(after.inputTotal, 1.0 + 1e-26);
+    after.inputTotal = before.inputTotal;
+    EXPECT_TRUE(after == before);
+}
+
+// A mixture that would need result column 301 is refused before anything
+// changes; parents whose nuclides are all stored still merge.
+TEST_F(DecayTest, MergeBeyond300ColumnsIsRefusedUntouched) {
+    int32_t refused = 0;
+    std::vector<int32_t> merged;  // parents whose call merged
+    for (int32_t key = 0; key < data::kNuclideLookupSize && refused == 0; ++key) {
+        const ResolvedNuclide r = DecodeLookupEntry(kNuclideLookup[key]);
+        if (!r.found()) continue;
+        const NuclideRow& n = kNuclideRows[r.row];
+        if (!IdentityInRange(n.atomicNumber, n.massNumber, n.isomer)) continue;
+        const StoreSnapshot before = Snapshot(4);
+        FillSentinel();
+        const int32_t result = DECAY(table.data(), n.atomicNumber, n.massNumber, n.isomer, 1.0, 0.0, 3.15e7, 3, 1);
+        ASSERT_LE(StoredResultCount(), kMaxResultColumns);
+        if (result == -15) {
+            refused = key;
+            EXPECT_TRUE(AllCells(kSentinel));
+            EXPECT_TRUE(Snapshot(4) == before);
+        } else if (result > 0 || result == -8) {
+            merged.push_back(key);
+        }
+    }
+    ASSERT_NE(refused, 0);
+    EXPECT_GT(StoredResultCount(), 250);
+    // The first parent merged needs no new column.
+    const NuclideRow& first = kNuclideRows[DecodeLookupEntry(kNuclideLookup[merged.front()]).row];
+    const int32_t count = StoredResultCount();
+    const int32_t again = DECAY(table.data(), first.atomicNumber, first.massNumber, first.isomer, 1.0, 0.0, 3.15e7, 3, 1);
+    EXPECT_TRUE(again == count || again == -8) << again;
+    EXPECT_EQ(StoredResultCount(), count);
+}
+
+// The call list holds 999 nuclides; the 1000th present one ends the call
+// with 12. No chain of our data comes near it, so the list is fed directly.
+TEST(CallListTest, ThousandthNuclideOverflowsTheList) {
+    auto list = std::unique_ptr<CallList>(new CallList);
+    auto call = std::unique_ptr<CallTable>(new CallTable);
+    std::vector<double> amounts(1000, 0.0);
+    StartCallList(*list, 1000, 3, *call);
+    std::fill(amounts.begin(), amounts.begin() + 999, 1e-20);
+    amounts[5] = 1e-25;  // not above the threshold: not present yet
+    amounts[999] = 1e-20;
+    EXPECT_EQ(ListTimePoint(*list, amounts.data(), 1000, 0, *call), kListed);
+    EXPECT_EQ(call->nuclideCount, 999);
+    EXPECT_EQ(list->memberAt[5], 6);  // members listed by ascending index
+    EXPECT_EQ(call->amount[998][0], 1e-20);
+    // Listed nuclides that fall below the threshold are still recorded.
+    amounts[0] = -1e-30;
+    amounts[5] = 0.0;
+    EXPECT_EQ(ListTimePoint(*list, amounts.data(), 1000, 1, *call), kListed);
+    EXPECT_EQ(call->amount[0][1], -1e-30);
+    amounts[5] = 2e-25;
+    EXPECT_EQ(ListTimePoint(*list, amounts.data(), 1000, 2, *call), kCallListFull);
+}
+
+// A nuclide first present at a later point has 0 at the earlier ones.
+TEST(CallListTest, LateComersStartAtZero) {
+    auto list = std::unique_ptr<CallList>(new CallList);
+    auto call = std::unique_ptr<CallTable>(new CallTable);
+    call->amount[1][0] = 99.0;  // left over from an earlier call
+    StartCallList(*list, 3, 2, *call);
+    const double first[] = {0.0, 1.0, 0.0}, second[] = {0.5, 0.5, 0.0};
+    ASSERT_EQ(ListTimePoint(*list, first, 3, 0, *call), kListed);
+    ASSERT_EQ(ListTimePoint(*list, second, 3, 1, *call), kListed);
+    ASSERT_EQ(call->nuclideCount, 2);
+    EXPECT_EQ(list->memberAt[0], 1);
+    EXPECT_EQ(list->memberAt[1], 0);
+    EXPECT_EQ(call->amount[1][0], 0.0);
+    EXPECT_EQ(call->amount[1][1], 0.5);
+}
+
+}  // namespace
+}  // namespace radphys
