@@ -10,7 +10,7 @@ import ctypes
 
 from . import _arrays
 from ._library import function
-from .errors import ExportError
+from .errors import ExportError, RadphysError
 from .nuclides import Nuclide, parse_nuclide
 
 #: Size of the table DECAY writes: 1001 rows x 301 columns of doubles, row-major.
@@ -122,9 +122,15 @@ def decay(inventory, end, points=11, start=0.0, quantity="activity"):
     for parent, grams in parents:
         count = run(table, parent.z, parent.a, parent.i, grams, float(start), float(end),
                     int(points), mode)
+        context = "%s, %g g, start %g s, end %g s, %d points, %s" % (
+            parent.name, grams, start, end, points, quantity)
         if count < 0 or (count in _STATUSES and table[1] == 0.0):
-            raise ExportError("DECAY", count, "%s, %g g, start %g s, end %g s, %d points, %s" % (
-                parent.name, grams, start, end, points, quantity))
+            raise ExportError("DECAY", count, context)
+        if count > 0 and table[1] == 0.0:
+            # Columns counted but no codes written: the library leaves the
+            # table empty for an output mode it does not know.
+            raise RadphysError("DECAY returned %d columns but wrote no table: this library "
+                               "has no output mode %d (%s) (%s)" % (count, mode, quantity, context))
     rows = int(points)
     times = _arrays.vector(table[r * TABLE_COLUMNS] for r in range(1, rows + 1))
     codes = [int(round(table[c])) for c in range(1, count + 1)]

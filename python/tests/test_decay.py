@@ -90,17 +90,27 @@ def test_arguments_checked_before_the_library():
         radphys.decay("Cs-137", end=1e9)
 
 
-@needs("GETSV")
 def test_each_quantity_reaches_its_output_mode():
     kwargs = dict(end=3.15e7, points=3)
-    activity = radphys.decay({"Cs-137": 1.0}, quantity="activity", **kwargs)
     toxicity = radphys.decay({"Cs-137": 1.0}, quantity="toxicity", **kwargs)
-    dose = radphys.decay({"Cs-137": 1.0}, quantity="dose", **kwargs)
     mass = radphys.decay({"Cs-137": 1.0}, quantity="mass", **kwargs)
-    assert (toxicity.unit, dose.unit, mass.unit) == ("Sv", "Sv/h at 1 m", "g")
+    assert (toxicity.unit, mass.unit) == ("Sv", "g")
     assert mass.column("Cs-137")[0] == pytest.approx(1.0, rel=1e-12)
     # ICRP 68 worker ingestion coefficient of Cs-137: 1.3e-8 Sv/Bq.
     assert toxicity.column("Cs-137")[0] == pytest.approx(CS137_ACTIVITY_OF_1G * 1.3e-8, rel=1e-5)
+
+
+@needs("GETSV")
+def test_dose_quantity_is_the_dose_rate_of_each_members_activity():
+    kwargs = dict(end=3.15e7, points=3)
+    activity = radphys.decay({"Cs-137": 1.0}, quantity="activity", **kwargs)
+    try:
+        dose = radphys.decay({"Cs-137": 1.0}, quantity="dose", **kwargs)
+    except radphys.RadphysError as e:
+        if "no output mode 3" in str(e):
+            pytest.skip("this library has no dose-rate output of DECAY yet")
+        raise
+    assert dose.unit == "Sv/h at 1 m"
     ba137m = activity.column("Ba-137m")[-1]
     assert dose.column("Ba-137m")[-1] == pytest.approx(radphys.dose_rate("Ba-137m", ba137m), rel=1e-9)
     assert dose.column("Ba-137")[-1] == 0.0  # stable
