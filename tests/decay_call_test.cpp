@@ -162,8 +162,10 @@ TEST_F(DecayTest, MixtureColumnsFollowInOrderOfFirstAppearance) {
         const NuclideRow& n = kNuclideRows[order[c]];
         EXPECT_EQ(Cell(0, 4 + c), NuclideCode(n.atomicNumber, n.massNumber, n.isomer)) << c;
     }
-    EXPECT_EQ(Cell(0, 1), 550137.0);
-    EXPECT_EQ(Cell(0, 4), 271060.0);
+    // With our data Ni-60 is already above 1e-25 g at t = 0, at rounding
+    // level from the three-member path, so it comes before Co-60.
+    const double codes[] = {0, 550137, 560137, 561137, 271060, 280060, 270060, 0};
+    for (int32_t c = 0; c <= 7; ++c) EXPECT_EQ(Cell(0, c), codes[c]) << c;
     EXPECT_EQ(StoredInputTotal(), 3.0);
     for (int32_t r = 1; r <= 5; ++r) EXPECT_NEAR(RowTotal(r, 6), 3.0, 3e-6) << r;
     // Co-60m (10.5 min) is gone after a year; Co-60 follows its 5.27 y decay.
