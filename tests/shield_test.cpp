@@ -107,6 +107,13 @@ TEST_F(ShieldTest, NinetyNineComponentsLoadAHundredAreRefused) {
     EXPECT_NEAR(MyMathFuncs::PHOTONATTEN(1e6), 1.5 * sum, kRelative) << "the 100 components are stored";
 }
 
+TEST_F(ShieldTest, RowEntryBelowOneIsAnUnknownRowNotTheEndOfTheList) {
+    ASSERT_EQ(Load({1.0, 0.5, 26, 0}, {3.0, 0.5, 0.5}), 3);
+    EXPECT_EQ(MyMathFuncs::PHOTONATTEN(1e6), -2) << "a shield is loaded; its first component is unknown";
+    EXPECT_EQ(MyMathFuncs::PHOTONENGABS(1e6), -2);
+    EXPECT_EQ(GETATTEN(56, 137, 1), -2);
+}
+
 TEST_F(ShieldTest, NonPositiveDensityStoresNothing) {
     ASSERT_EQ(Load({7.874, 26, 0}, {2.0, 1.0}), 2);
     for (double density : {0.0, -1.0, kNaN}) {
@@ -127,6 +134,7 @@ TEST_F(ShieldTest, FailingComponentReturnsItsCode) {
         {155, 1e6, -2, "a row beyond the tables"},
         {1e10, 1e6, -2, "a row beyond the int32 range"},
         {kInf, 1e6, -2, "an infinite row"},
+        {0.5, 1e6, -2, "a row entry below 1 does not silently end the list"},
         {8, 999, -10, "an energy below 1 keV"},
         {8, 3e7, -9, "an energy above 20 MeV"},
     };

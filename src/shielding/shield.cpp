@@ -18,10 +18,14 @@
 //    that a photon line below 1 keV, and the X-ray tables hold many, makes
 //    the call return -10 unless the host raises the energy cut-off to 1000 eV
 //    or more, which excludes those lines.
-//  - Rows arrive as doubles and are truncated toward zero. A value too large
-//    for a 32-bit row number (or infinite) is not converted: it is stored as
-//    the largest row number, which no table has, so that component's lookups
-//    fail with -2 like any other unknown row.
+//  - Rows arrive as doubles and are truncated toward zero. Two kinds of
+//    entry would go wrong on the way: a value too large for a 32-bit row
+//    number (or infinite) cannot be converted, and a value between 0 and 1
+//    continues the host's list but truncates to row 0, which would silently
+//    end the stored list there and drop every component after it (a load
+//    reporting three components, lookups summing one). Both are stored as
+//    kUnknownRow, a row no table has, so that component's lookups fail with
+//    -2 like any other unknown row.
 //  - A density that is NaN is not positive (-11, nothing stored), and a NaN
 //    row entry ends the component list like zero.
 #include "shielding/shield.h"
@@ -49,14 +53,16 @@ struct ShieldDescription {
 ShieldDescription gShield;
 
 constexpr int32_t kNoRow = 0;
+constexpr int32_t kUnknownRow = std::numeric_limits<int32_t>::max();
 
 bool ShieldLoaded() { return gShield.componentRows[0] >= 1; }
 
-// Truncates a positive row entry toward zero without leaving the int32 range.
+// Truncates a positive row entry toward zero; entries that name no row of
+// the int32 range, or would truncate to row 0, become kUnknownRow.
 int32_t RowFromEntry(double entry) {
     constexpr double kFirstBeyondInt32 = 2147483648.0;  // 2^31
-    if (entry < kFirstBeyondInt32) return static_cast<int32_t>(entry);
-    return std::numeric_limits<int32_t>::max();
+    if (entry >= 1.0 && entry < kFirstBeyondInt32) return static_cast<int32_t>(entry);
+    return kUnknownRow;
 }
 
 // Adds w_j * coefficient of every component, in slot order, to `total`.
