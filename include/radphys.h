@@ -233,8 +233,9 @@ public:
 
     /* Stores a Taylor build-up coefficient set: a[0] the entry count m,
      * b[0] the slot 0..100; elements 0..(int)(m + 1) of a, b, c, d are
-     * stored. Returns 0; -17 slot outside 0..100 or (int)(m + 1) outside
-     * 0..500 (nothing stored). */
+     * stored. Returns 0; -17 slot outside 0..100, or (int)(m + 1) above 500
+     * or not a number (nothing stored); a negative (int)(m + 1) clears the
+     * slot and returns 0. */
     static int32_t LOAD_TAYLORS(double* a, double* b, double* c, double* d);
 };
 

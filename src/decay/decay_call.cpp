@@ -30,9 +30,9 @@
 //    prepared chain, the call list and the call table live in fixed
 //    module-level storage, which is sound because the host calls the
 //    library one call at a time.
-//  - The dose-rate mode (3) has no conversion yet: it is treated like any
-//    mode without one, the table stays all 0 and the call returns the
-//    column count (see decay_output.cpp).
+//  - The dose-rate mode (3) writes GETSV of each cell's activity; the
+//    nuclide's photon sum is gathered once per column instead of once per
+//    cell, which gives the same bits (see decay_output.cpp).
 #include "decay/decay_call.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "decay/result_store.h"
 #include "frame/capacities.h"
 #include "nuclides/nuclide_constants.h"
+#include "photons/dose_rate.h"
 
 namespace radphys {
 namespace {
@@ -20,10 +21,19 @@ CellConversion ConversionForMode(int32_t mode) {
         case kModeMass: return MassCell;
         case kModeActivity: return ActivityCell;
         case kModeToxicity: return ToxicityCell;
-        // The dose-rate mode (kModeDoseRate) has no conversion yet; it slots
-        // in here as a DoseRateCell of the dose routines. Until then it
-        // writes nothing, like any mode without a conversion.
-        default: return nullptr;
+        default: return nullptr;  // the dose-rate mode is written by column, below
+    }
+}
+
+// The dose rate of a cell is GETSV of the cell's activity. The photon sum
+// behind it depends only on the nuclide and the energy cut-off, so it is
+// gathered once per column and every cell of the column does only the
+// final arithmetic, bit for bit as a fresh GETSV would.
+void WriteDoseRateColumn(double* table, int32_t column, const DecodedCode& id, int32_t points) {
+    const PhotonDoseSum photons = PreparePhotonDoseSum(id.z, id.a, id.i);
+    for (int32_t r = 1; r <= points; ++r) {
+        const double activity = ActivityOfMass(id.z, id.a, id.i, StoredResultCell(r, column));
+        table[kDecayTableColumns * r + column] = DoseRateFromSum(photons, activity);
     }
 }
 
@@ -31,13 +41,17 @@ CellConversion ConversionForMode(int32_t mode) {
 
 void WriteStoredResults(double* table, int32_t mode) {
     const CellConversion convert = ConversionForMode(mode);
-    if (convert == nullptr) return;
+    if (convert == nullptr && mode != kModeDoseRate) return;
     const int32_t points = StoredPointCount();
     const int32_t columns = StoredResultCount();
     for (int32_t c = 0; c <= columns; ++c) table[c] = StoredResultCell(0, c);
     for (int32_t r = 1; r <= points; ++r) table[kDecayTableColumns * r] = StoredResultCell(r, 0);
     for (int32_t c = 1; c <= columns; ++c) {
         const DecodedCode id = DecodeNuclideCode(static_cast<int32_t>(StoredResultCell(0, c)));
+        if (mode == kModeDoseRate) {
+            WriteDoseRateColumn(table, c, id, points);
+            continue;
+        }
         for (int32_t r = 1; r <= points; ++r)
             table[kDecayTableColumns * r + c] = convert(id.z, id.a, id.i, StoredResultCell(r, c));
     }

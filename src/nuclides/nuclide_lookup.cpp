@@ -11,8 +11,10 @@ ResolvedNuclide DecodeLookupEntry(int32_t entry) {
 }
 
 bool IdentityInRange(int32_t z, int32_t a, int32_t i) {
-    return static_cast<uint32_t>(z - 1) <= static_cast<uint32_t>(kMaxAtomicNumber - 1) &&
-           static_cast<uint32_t>(a - 1) <= static_cast<uint32_t>(kMaxMassNumber - 1) &&
+    // Unsigned ranges: subtracting after the conversion wraps negative
+    // values to large ones without the signed overflow of INT32_MIN - 1.
+    return static_cast<uint32_t>(z) - 1u <= static_cast<uint32_t>(kMaxAtomicNumber - 1) &&
+           static_cast<uint32_t>(a) - 1u <= static_cast<uint32_t>(kMaxMassNumber - 1) &&
            static_cast<uint32_t>(i) <= static_cast<uint32_t>(kMaxIsomer);
 }
 

@@ -25,7 +25,7 @@ void bind(void* handle, F& fn, const char* name) {
 }  // namespace
 
 bool LoadRadphys(RadphysLibrary& lib, std::string& error) {
-    std::string candidates[4];
+    std::string candidates[5];
     int n = 0;
     if (const char* env = std::getenv("RADPHYS_LIBRARY"); env && *env) {
         candidates[n++] = env;  // an explicit choice is the only one tried
@@ -38,6 +38,7 @@ bool LoadRadphys(RadphysLibrary& lib, std::string& error) {
         if (!dir.empty()) candidates[n++] = dir + "/" RADPHYS_INSTALLED_LIBRARY_FROM_BINDIR;
 #endif
         candidates[n++] = "libradphys.so";
+        candidates[n++] = "libradphys.so.1";  // a runtime-only system install
     }
     void* handle = nullptr;
     for (int k = 0; k < n && !handle; ++k) {

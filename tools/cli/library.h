@@ -42,7 +42,8 @@ struct RadphysLibrary {
     std::string path;  // where the library was found
 };
 
-// Loads the library: $RADPHYS_LIBRARY if set, else libradphys.so beside the
-// executable, else the system search path. On failure returns false and says
-// why in `error`. Exports the library lacks stay null.
+// Loads the library: $RADPHYS_LIBRARY if set (and nothing else), else
+// libradphys.so beside the executable (the build tree), else ../lib beside it
+// (an installed tree), else the system search path. On failure returns false
+// and says why in `error`. Exports the library lacks stay null.
 bool LoadRadphys(RadphysLibrary& lib, std::string& error);
