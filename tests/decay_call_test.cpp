@@ -212,9 +212,9 @@ TEST_F(DecayTest, FreeNeutronCellsHoldTheRefusal) {
     for (int32_t r = 1; r <= 3; ++r) EXPECT_EQ(Cell(r, neutron), -2.0);
 }
 
-// The dose-rate mode and unknown modes merge but write nothing.
+// Modes outside 0 .. 4 merge but write nothing.
 TEST_F(DecayTest, ModesWithoutConversionLeaveTheTableZero) {
-    for (int32_t mode : {3, 5, -1}) {
+    for (int32_t mode : {5, -1, 2147483647}) {
         RESETMEM();
         FillSentinel();
         EXPECT_EQ(Cs137(mode), 3) << mode;

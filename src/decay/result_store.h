@@ -81,8 +81,15 @@ int32_t MergeCall(const CallTable& call, double parentAmount);
 // input total by more than 1e-6 relative; kStoreOk otherwise.
 int32_t CheckMassBalance();
 
-// Empties the store and forgets the grid. The only way out of a remembered
-// grid that fails DECAY's checks.
+// Empties the store: no result columns, input total 0, and no grid
+// remembered (end and start time, point count and mode all 0). It is the
+// only way out of a remembered grid that fails DECAY's checks, such as a
+// point count above the table's 1000 rows or a start after the end: such a
+// grid is kept, and refuses every DECAY call, until the store is cleared.
+// A merge refused for want of result columns (more than 300) changes
+// nothing, so it needs no clear either; the store keeps its earlier state.
+// Clearing touches only the rows and columns written since the last clear,
+// which are all that can hold anything but 0.
 void ClearStore();
 
 }  // namespace radphys
