@@ -82,6 +82,13 @@ RADPHYS_API double GETTOXIC(int32_t Z, int32_t A, int32_t I, double massGrams);
  * 1 m, 4 toxicity Sv. `start` 0 gives a linear grid 0..end; start > 0 gives
  * 0 then geometric points from start to end. A mixture is one call per parent
  * with the same grid and mode.
+ * Masses are carried down a chain unchanged (the mass put in is conserved at
+ * every time point, which the mass-balance check relies on): a descendant's
+ * mass is the parent mass its atoms came from. Activities, dose rates and
+ * toxicities of descendants are computed from that mass with the
+ * descendant's own atomic mass, so they exceed the atom-count value by
+ * M(parent)/M(descendant): about 1e-5 for a beta decay, up to 1.16 at the
+ * end of the U-238 chain.
  * Returns the number of nuclide columns, or: -2 identity out of range;
  * -3 amount <= 0; -4 remembered point count below 1 or above 1000;
  * -5 remembered start/end inconsistent; -6 grid or mode differs from the
