@@ -333,6 +333,17 @@ TEST_F(DecayTest, FissionShareFailsTheMassBalance) {
     EXPECT_NEAR(last, 1.0 - 0.03092, 2e-3);
 }
 
+// Amounts whose sums overflow cannot be shown to balance: -8, table all 0.
+TEST_F(DecayTest, OverflowingAmountsFailTheMassBalance) {
+    FillSentinel();
+    EXPECT_EQ(Cs137(1, INFINITY), -8);
+    EXPECT_TRUE(AllCells(0.0));
+    RESETMEM();
+    ASSERT_EQ(Cs137(1, 1.7976931348623157e308), 3);
+    EXPECT_EQ(Cs137(1, 1.7976931348623157e308), -8);  // the input total overflows
+    EXPECT_TRUE(AllCells(0.0));
+}
+
 // A parent with Z >= 100 gets no column: Fm-255 (20 h) fails the balance while
 // it is still there, and succeeds once its descendants carry the mass.
 TEST_F(DecayTest, ParentsFromFermiumOnAreNeverStored) {

@@ -63,5 +63,31 @@ TEST(TimeGridTest, ThousandPointGridsReachTheEnd) {
     for (int32_t n = 2; n < 1000; ++n) ASSERT_GT(geometric[n], geometric[n - 1]);
 }
 
+// Ranges whose ratio is no finite double, or whose last sums round past the
+// largest double, still give finite ascending times from start to end.
+TEST(TimeGridTest, ExtremeRangesStayFiniteAndAscending) {
+    const struct {
+        double start, end;
+        int32_t count;
+    } cases[] = {{4.9406564584124654e-324, 1e308, 10},
+                 {2.2250738585072014e-308, 1.7976931348623157e308, 3},
+                 {1e-300, 1e300, 1000},
+                 {0, 1.7976931348623157e308, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << ".." << c.end << " x" << c.count);
+        const std::vector<double> times = Grid(c.start, c.end, c.count);
+        EXPECT_EQ(times[0], 0.0);
+        if (c.start > 0) EXPECT_EQ(times[1], c.start);
+        EXPECT_NEAR(times.back(), c.end, 1e-9 * c.end);
+        for (int32_t n = 1; n < c.count; ++n) {
+            ASSERT_TRUE(std::isfinite(times[n])) << n;
+            ASSERT_GE(times[n], times[n - 1]) << n;
+        }
+    }
+    // 1e-300 .. 1e300 on 1000 points: 600 decades in 998 equal steps.
+    const std::vector<double> wide = Grid(1e-300, 1e300, 1000);
+    EXPECT_NEAR(std::log10(wide[500]), -300 + 499 * 600.0 / 998, 1e-9);
+}
+
 }  // namespace
 }  // namespace radphys

@@ -22,7 +22,14 @@
 //    status 12 when a nuclide found present would be the 1000th listed.
 //  - A non-finite start or end fails like an inconsistent grid (-5), and an
 //    amount that is not a number like one that is not positive (-3): both
-//    would otherwise fill the store with NaN and report success.
+//    would otherwise fill the store with NaN and report success. Amounts
+//    whose sums overflow (an infinite amount, or totals beyond the largest
+//    double) fail the mass balance (-8) instead of reporting infinite or NaN
+//    masses as a success.
+//  - A geometric grid over so wide a range that its ratio is no finite
+//    double, or a grid that rounds past the largest double at its end, is
+//    laid out in logarithms or ends at the end time itself, so every time
+//    point stays finite and the points ascend (see time_grid.cpp).
 //  - The time grid is laid out even when the amount is at or below the
 //    presence threshold (no chain is built then), so such a call writes the
 //    same times again and changes only the store's input total.

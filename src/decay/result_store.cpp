@@ -133,7 +133,9 @@ int32_t CheckMassBalance() {
     double total = 0.0;
     if (last >= 1 && last < kDecayTableRows)
         for (int32_t c = 1; c <= store.resultCount; ++c) total += store.table[last][c];
-    if (std::fabs(total - store.inputTotal) / store.inputTotal > kMassBalanceTolerance) return kMassBalanceFailed;
+    // Written so that a NaN fails too: a total that overflowed (amounts near
+    // the largest double, an infinite amount) cannot be shown to balance.
+    if (!(std::fabs(total - store.inputTotal) / store.inputTotal <= kMassBalanceTolerance)) return kMassBalanceFailed;
     return kStoreOk;
 }
 
