@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -204,11 +205,21 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"OneUlpApart", {1.0, std::nextafter(1.0, 2.0)}, 2, {1, 2}, {0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(IndexSortNegativeCount, WritesNothing) {
+    double v[2] = {0, 1};
+    for (int32_t n : {0, -1, INT32_MIN}) {
+        int32_t x[2] = {kUntouched, kUntouched};
+        EXPECT_EQ(MyMathFuncs::GETIDXTAB(v, x, n), 0) << n;
+        EXPECT_EQ(x[0], kUntouched);
+        EXPECT_EQ(x[1], kUntouched);
+    }
+}
+
 TEST(RunConsolidationNegativeCount, WritesOnlyTheFirstRunStart) {
     double v[3] = {0, 1, 1};
     int32_t starts[3] = {kUntouched, kUntouched, kUntouched};
     int32_t positions[3] = {kUntouched, kUntouched, kUntouched};
-    EXPECT_EQ(MyMathFuncs::LISTCONSOL(v, starts, positions, -4), 1);
+    EXPECT_EQ(MyMathFuncs::LISTCONSOL(v, starts, positions, INT32_MIN), 1);
     EXPECT_EQ(starts[0], kUntouched);
     EXPECT_EQ(starts[1], 1);
     EXPECT_EQ(starts[2], kUntouched);

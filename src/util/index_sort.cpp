@@ -38,6 +38,9 @@ int32_t IndexSortWithStack(const double* v, int32_t* x, int32_t n, int32_t stack
     int32_t pending = 0;
 
     for (int32_t i = 1; i <= n; ++i) x[i] = i;
+    // Nothing to order; this also keeps hi - lo below from overflowing for a
+    // count near INT32_MIN.
+    if (n < 2) return kIndexSortDone;
     int32_t lo = 1;
     int32_t hi = n;
     for (;;) {
