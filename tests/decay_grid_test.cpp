@@ -77,7 +77,9 @@ TEST(TimeGridTest, ExtremeRangesStayFiniteAndAscending) {
         SCOPED_TRACE(testing::Message() << c.start << ".." << c.end << " x" << c.count);
         const std::vector<double> times = Grid(c.start, c.end, c.count);
         EXPECT_EQ(times[0], 0.0);
-        if (c.start > 0) EXPECT_EQ(times[1], c.start);
+        if (c.start > 0) {
+            EXPECT_EQ(times[1], c.start);
+        }
         EXPECT_NEAR(times.back(), c.end, 1e-9 * c.end);
         for (int32_t n = 1; n < c.count; ++n) {
             ASSERT_TRUE(std::isfinite(times[n])) << n;
