@@ -997,15 +997,20 @@ TEST_F(ExportRobustness, InventorySpectrumStaysWithinAThousandElements) {
 }
 
 // Dose rate, source weight and shield attenuation of every nuclide of the
-// data set: numbers, never NaN or infinite, never negative.
+// data set: numbers, never NaN or infinite, never negative. The dose routines
+// take every line (cut-off 0, the tissue fit below 1 keV); the attenuation
+// takes the lines above 1 keV, where lead's row begins.
 TEST_F(ExportRobustness, DoseAndAttenuationOfEveryNuclideAreNumbers) {
     const double lead[3] = {11.35, 82.0, 0.0}, leadB[3] = {1.0, 1.0, 0.0};
     ASSERT_EQ(LOAD_SHIELD(lead, leadB), 2);
-    SETENERGYMIN(1000);  // lines at 1 keV and below lie outside lead's row
-    for (const Identity& id : PresentNuclides()) {
-        for (double r : {GETDOSE(id.z, id.a, id.i), GETSV(id.z, id.a, id.i, 1e12), GETMCNPWT(id.z, id.a, id.i),
-                         GETATTEN(id.z, id.a, id.i)})
+    const std::vector<Identity> present = PresentNuclides();
+    for (const Identity& id : present)
+        for (double r : {GETDOSE(id.z, id.a, id.i), GETSV(id.z, id.a, id.i, 1e12), GETMCNPWT(id.z, id.a, id.i)})
             ASSERT_TRUE(std::isfinite(r) && r >= 0.0) << Name(id) << ": " << r;
+    SETENERGYMIN(1000);
+    for (const Identity& id : present) {
+        const double r = GETATTEN(id.z, id.a, id.i);
+        ASSERT_TRUE(std::isfinite(r) && r >= 0.0) << Name(id) << ": " << r;
     }
 }
 
