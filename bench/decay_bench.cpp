@@ -36,10 +36,10 @@ void BM_DecayCf252(benchmark::State& s) { DecayOnEmptyStore(s, 98, 252, 0, 0.0, 
 // The plain evaluation of the U-238 grid: paths built once, then at every
 // time point each path solved with its own log cache and all rows scanned
 // for present nuclides, as an unprepared DECAY would.
-void BM_PlainU238Linear(benchmark::State& state) {
+void PlainU238(benchmark::State& state, double start) {
     auto paths = std::make_unique<radphys::DecayPaths>();
     std::vector<double> times(1000), inventory, cache;
-    radphys::MakeTimeGrid(0.0, 3.15e16, 1000, times.data());
+    radphys::MakeTimeGrid(start, 3.15e16, 1000, times.data());
     for (auto _ : state) {
         radphys::BuildDecayPaths(92, 238, 0, *paths);
         int32_t present = 0;
@@ -51,6 +51,9 @@ void BM_PlainU238Linear(benchmark::State& state) {
     }
 }
 
+void BM_PlainU238Linear(benchmark::State& s) { PlainU238(s, 0.0); }
+void BM_PlainU238Geometric(benchmark::State& s) { PlainU238(s, 1.0); }
+
 }  // namespace
 
 BENCHMARK(BM_DecayU238Linear)->Unit(benchmark::kMillisecond);
@@ -58,3 +61,4 @@ BENCHMARK(BM_DecayU238Geometric)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecayCs137)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecayCf252)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainU238Linear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainU238Geometric)->Unit(benchmark::kMillisecond);
