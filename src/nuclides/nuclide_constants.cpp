@@ -13,7 +13,9 @@ double HalfLifeOfRow(int32_t row) {
 double ActivityOfMass(int32_t row, double grams) {
     const NuclideRow& n = kNuclideRows[row];
     const double atomGrams = n.atomicMass * kAtomicMassUnitGrams;
-    if (atomGrams == 0.0) return 0.0;  // the massless sink row
+    // The massless sink row and stable nuclides have no activity, whatever
+    // the mass (also an infinite one, where the product would be NaN).
+    if (atomGrams == 0.0 || n.decayConstant == 0.0) return 0.0;
     return n.decayConstant * grams / atomGrams;  // atoms x decay constant
 }
 
@@ -26,7 +28,7 @@ double MassOfActivity(int32_t row, double becquerel) {
 double ToxicityOfMass(int32_t row, double grams) {
     const NuclideRow& n = kNuclideRows[row];
     const double atomGrams = n.atomicMass * kAtomicMassUnitGrams;
-    if (atomGrams == 0.0) return 0.0;
+    if (atomGrams == 0.0 || n.decayConstant * n.toxicityFactor == 0.0) return 0.0;
     return n.decayConstant * n.toxicityFactor * grams / atomGrams;
 }
 

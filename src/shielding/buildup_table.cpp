@@ -92,7 +92,7 @@ double BuildupFactor(double energy, double depthMfp) {
     const int32_t energyCount = gTable.energyCount;
     if (mfpCount <= 0 || energyCount <= 0) return kBuildupUnavailable;
     if (!(depthMfp >= 0.0 && depthMfp <= Depth(1))) return kBuildupDepthOutside;
-    if (!(energy > 0.0) || energy < Energy(1)) return kBuildupEnergyInvalid;
+    if (!(energy > 0.0) || std::isinf(energy) || energy < Energy(1)) return kBuildupEnergyInvalid;
 
     // Depth bracket: row r at the larger depth, row r + 1 at the smaller; at
     // depth 0 both are appended rows (B = 1). Since depthMfp <= d_1, the first
@@ -118,10 +118,15 @@ double BuildupFactor(double energy, double depthMfp) {
     }
     const double w = (energy - Energy(q)) / (Energy(q + 1) - Energy(q));
 
-    const double logUpper = std::log(Factor(r, q)) + w * std::log(Factor(r, q + 1) / Factor(r, q));
-    if (logUpper > kMaxLogFactor) return kBuildupUnavailable;
-    const double logLower = std::log(Factor(r + 1, q)) + w * std::log(Factor(r + 1, q + 1) / Factor(r + 1, q));
-    if (logLower > kMaxLogFactor) return kBuildupUnavailable;
+    // ln B linear in energy. The logarithm of each factor is taken on its own
+    // (not of their ratio, which can underflow or overflow for factors the
+    // loader accepts, such as a denormal beside ordinary values), and a
+    // result that is not a number fails like one beyond the limit.
+    const double logUpper = std::log(Factor(r, q)) + w * (std::log(Factor(r, q + 1)) - std::log(Factor(r, q)));
+    if (!(logUpper <= kMaxLogFactor)) return kBuildupUnavailable;
+    const double logLower =
+        std::log(Factor(r + 1, q)) + w * (std::log(Factor(r + 1, q + 1)) - std::log(Factor(r + 1, q)));
+    if (!(logLower <= kMaxLogFactor)) return kBuildupUnavailable;
 
     const double lower = std::exp(logLower);
     return lower + (std::exp(logUpper) - lower) * m;
