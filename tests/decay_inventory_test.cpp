@@ -174,9 +174,11 @@ TEST_F(InventoryTest, EqualDecayConstantsInOnePathAreRefused) {
 }
 
 // Every cell agrees with the plain evaluation to 1e-12 of the time point's
-// total (the solver adds the same terms in the same order, so in practice
-// they agree exactly), on linear and geometric grids, for the uranium and thorium series,
-// Cs-137, and Cf-252 with its fission branch.
+// total, on linear and geometric grids, for the uranium and thorium series,
+// Cs-137, Cf-252 with its fission branch, and chains whose half-lives were
+// separated by only 1e-6 (Pt-183 -> Os-179; S-49 -> S-48 -> Cl-48), where
+// Bateman terms a million times the total cancel each other and must keep
+// their single exponential.
 TEST_F(InventoryTest, AgreesWithThePlainEvaluationOnEveryCell) {
     struct Case {
         int32_t z, a, i;
@@ -186,7 +188,8 @@ TEST_F(InventoryTest, AgreesWithThePlainEvaluationOnEveryCell) {
     const Case cases[] = {{92, 238, 0, 0, 3.15e16, 1000}, {92, 238, 0, 1, 3.15e16, 300},
                           {90, 232, 0, 1e-3, 1e18, 300},  {55, 137, 0, 3.15e7, 3.15e9, 50},
                           {55, 137, 0, 0, 1e12, 50},      {98, 252, 0, 1e-2, 3.15e9, 300},
-                          {92, 235, 0, 1, 1e17, 100},     {79, 170, 0, 1e-6, 1e6, 100}};
+                          {92, 235, 0, 1, 1e17, 100},     {79, 170, 0, 1e-6, 1e6, 100},
+                          {78, 183, 0, 1, 1e5, 200},      {16, 49, 0, 1e-9, 1e-4, 200}};
     std::vector<double> times(1000);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "Z " << c.z << " A " << c.a << " grid " << c.start << ".." << c.end);

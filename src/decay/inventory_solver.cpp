@@ -151,7 +151,7 @@ int32_t FillTerms(PreparedChain& c, int32_t v, const int32_t* ancestor) {
         const double difference = own - other;  // lk - li for k = m
         sumLog += std::log(std::fabs(difference));
         if (difference < 0.0) negative ^= 1;
-        c.term[TermIndex(c, holder, v)] = {sumLog, v, negative};
+        c.term[TermIndex(c, holder, v)] = {sumLog, 0.0, v, negative};
     }
     double sumLog = 0.0;
     int32_t negative = 0;
@@ -160,7 +160,7 @@ int32_t FillTerms(PreparedChain& c, int32_t v, const int32_t* ancestor) {
         sumLog += std::log(std::fabs(difference));
         if (difference < 0.0) negative ^= 1;
     }
-    c.term[TermIndex(c, v, v)] = {sumLog, v, negative};
+    c.term[TermIndex(c, v, v)] = {sumLog, 0.0, v, negative};
     return kSolveOk;
 }
 
@@ -171,17 +171,23 @@ void SetSkipThreshold(PreparedChain& c, int32_t v) {
     PreparedChain::Node& owner = c.node[v];
     if (owner.firstTerm == owner.termEnd) {
         owner.skipFrom = -HUGE_VAL;
+        owner.keepBelow = -HUGE_VAL;
         return;
     }
     double smallest = HUGE_VAL;
+    double largest = -HUGE_VAL;
     double largestMagnitude = 0.0;
     for (int32_t k = owner.firstTerm; k < owner.termEnd; ++k) {
         const double logProduct = c.node[c.term[k].target].logProduct;
         smallest = std::min(smallest, c.term[k].sumLog - logProduct);
+        largest = std::max(largest, c.term[k].sumLog - logProduct);
         largestMagnitude = std::max(largestMagnitude, std::fabs(c.term[k].sumLog) + std::fabs(logProduct));
     }
     const double base = kExponentCutoff - smallest;
     owner.skipFrom = base + kSkipMargin * (1.0 + largestMagnitude + std::fabs(base));
+    // Likewise, below keepBelow every term certainly passes y < 460.
+    const double top = kExponentCutoff - largest;
+    owner.keepBelow = top - kSkipMargin * (1.0 + largestMagnitude + std::fabs(top));
 }
 
 }  // namespace
@@ -216,6 +222,13 @@ int32_t PrepareChain(DecayPaths& paths, PreparedChain& c) {
         if (FillTerms(c, v, ancestor) != kSolveOk) return kEqualDecayConstants;
     }
     for (int32_t v = 0; v < c.nodeCount; ++v) SetSkipThreshold(c, v);
+    for (int32_t v = 0; v < c.nodeCount; ++v) {
+        for (int32_t k = c.node[v].firstTerm; k < c.node[v].termEnd; ++k) {
+            PreparedChain::Term& t = c.term[k];
+            const double magnitude = std::exp(-(t.sumLog - c.node[t.target].logProduct));
+            t.scale = magnitude <= kFactoredTermLimit ? magnitude : 0.0;
+        }
+    }
     return kSolveOk;
 }
 
@@ -236,10 +249,25 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
         for (int32_t v = 0; v < c.nodeCount; ++v) {
             const double lambdaT = node[v].decayConstant * t;
             if (lambdaT >= node[v].skipFrom) continue;
+            // Shared by this node's factored terms. A factored term that
+            // passes the cut-off has y >= lambdaT - ln(kFactoredTermLimit),
+            // so this exponential is still a normal number there.
+            const double decay = std::exp(-lambdaT);
+            if (lambdaT < node[v].keepBelow) {
+                // No term of this node is cut off at this time.
+                for (int32_t k = node[v].firstTerm; k < node[v].termEnd; ++k) {
+                    double e = term[k].scale * decay;
+                    if (term[k].scale == 0.0)
+                        e = std::exp(-((term[k].sumLog + lambdaT) - node[term[k].target].logProduct));
+                    factor[term[k].target] += term[k].negative ? -e : e;
+                }
+                continue;
+            }
             for (int32_t k = node[v].firstTerm; k < node[v].termEnd; ++k) {
+                // The cut-off is decided on y exactly as the plain formula forms it.
                 const double y = (term[k].sumLog + lambdaT) - node[term[k].target].logProduct;
                 if (y < kExponentCutoff) {
-                    const double e = std::exp(-y);
+                    const double e = term[k].scale > 0.0 ? term[k].scale * decay : std::exp(-y);
                     factor[term[k].target] += term[k].negative ? -e : e;
                 }
             }

@@ -16,7 +16,11 @@
 // Bateman factors (s_m depends only on the first m members), so the paths
 // are merged into a tree of distinct beginnings and each factor is formed
 // once. The sums are formed term by term in the order of the plain per-path
-// evaluation, so both give the same numbers.
+// evaluation, and the cut-off is decided on y formed exactly as there. A
+// term that stays small is evaluated as its prepared magnitude times
+// exp(-li t), one exponential shared by all terms of the same li (see
+// kFactoredTermLimit); the results then agree with the plain evaluation to
+// about 1e-13 of the amount.
 #pragma once
 
 #include <algorithm>
@@ -29,6 +33,15 @@ namespace radphys {
 
 // Exponents at or beyond this are taken as exp(-y) = 0.
 inline constexpr double kExponentCutoff = 460.0;
+
+// A term whose magnitude can never exceed this many times the parent amount
+// is evaluated in two factors, exp(-(sumLog - logProduct)) prepared once and
+// exp(-li t) shared by every term of the same li, instead of one exponential
+// of the whole exponent. The two forms differ by a few units in the last
+// place of the term, so with terms below 100 the cells move by less than
+// 1e-13 of the amount; larger terms, which cancel each other in chains of
+// nearly equal decay constants, keep the single exponential.
+inline constexpr double kFactoredTermLimit = 100.0;
 
 inline constexpr int32_t kSolveOk = 0;
 // Two members of one path have exactly equal decay constants: the Bateman
@@ -55,6 +68,7 @@ struct PreparedChain {
         double decayConstant;  // of the node's own member, 1/s
         double logProduct;     // ln(l1 ... l(m-1)), m the node's depth
         double skipFrom;       // l t at or above this: all terms of this node's li are cut off
+        double keepBelow;      // l t below this: none of them is cut off
         int32_t member;        // index into memberRow
         int32_t firstTerm;     // terms whose li is this node's constant
         int32_t termEnd;
@@ -64,8 +78,13 @@ struct PreparedChain {
 
     // One Bateman term: for the node `target` at depth m and its ancestor (or
     // itself) i, sum_{k != i} ln|lk - li| and the sign of prod (lk - li).
+    // `scale` is the term's time-independent magnitude exp(-(sumLog -
+    // logProduct)) when that is at most kFactoredTermLimit, else 0: such a
+    // term is evaluated as scale x exp(-li t), sharing exp(-li t) with every
+    // term of the same li.
     struct Term {
         double sumLog;
+        double scale;
         int32_t target;
         int32_t negative;
     };
