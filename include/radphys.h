@@ -90,10 +90,11 @@ RADPHYS_API double GETTOXIC(int32_t Z, int32_t A, int32_t I, double massGrams);
  * M(parent)/M(descendant): about 1e-5 for a beta decay, up to 1.16 at the
  * end of the U-238 chain.
  * Returns the number of nuclide columns, or: -2 identity out of range;
- * -3 amount <= 0; -4 remembered point count below 1 or above 1000;
- * -5 remembered start/end inconsistent; -6 grid or mode differs from the
- * remembered one (store cleared); -7 equal decay constants in one path;
- * -8 mass balance failed; -15 the merge would need more than 300 result
+ * -3 amount not a positive number; -4 remembered point count below 1 or
+ * above 1000; -5 remembered start/end inconsistent, negative or not finite;
+ * -6 grid or mode differs from the remembered one (store cleared); -7 equal
+ * decay constants in one path; -8 mass balance failed (also when the totals
+ * leave the range of doubles); -15 the merge would need more than 300 result
  * columns (nothing changed); 12 more than 999 nuclides in one call;
  * 93 more than 300 decay paths or 100 generations; 98 the parent or a
  * daughter is absent from the data set. */
