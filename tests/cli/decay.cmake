@@ -55,9 +55,15 @@ foreach(case "Cf-252;--end;100y|mass balance failed"
     message(FATAL_ERROR "decay ${parts}: expected '${expected}', rc ${rc}\n${out}${err}")
   endif()
 endforeach()
-run_cli(decay Cs-137 --end 1y --mode dose)
+run_cli(decay Cs-137 --end 1y --mode becquerel)
 if(NOT rc EQUAL 2 OR NOT err MATCHES "unknown mode")
-  message(FATAL_ERROR "decay --mode dose should be a usage error: rc ${rc}\n${err}")
+  message(FATAL_ERROR "decay --mode becquerel should be a usage error: rc ${rc}\n${err}")
+endif()
+# Dose rates: 1 g Co-60 at time 0 is 4.19e13 Bq x 3.37e-13 Sv/h per Bq, about
+# 14 Sv/h at 1 m; stable Ni-60 gives none.
+run_cli(decay Co-60 --end 1y --points 2 --mode dose --csv)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "Co-60 \\(Sv/h\\),Ni-60 \\(Sv/h\\)" OR NOT out MATCHES "\n0,14\\.[0-9]+,0\n")
+  message(FATAL_ERROR "decay --mode dose: rc ${rc}\n${out}${err}")
 endif()
 run_cli(decay Cs-137)
 if(NOT rc EQUAL 2 OR NOT err MATCHES "--end is required")

@@ -8,6 +8,7 @@
 #include "arguments.h"
 #include "command.h"
 #include "nuclide_names.h"
+#include "progress.h"
 #include "table_output.h"
 #include "units.h"
 
@@ -30,8 +31,9 @@ const char kHelp[] =
     "                  (with one point, only T)\n"
     "  --start S       first time after 0: the points from S to T are then spaced\n"
     "                  evenly on a logarithmic scale (default 0: linear from 0 to T)\n"
-    "  --mode M        mass (g, default), activity (Bq) or toxicity (activity times\n"
-    "                  the ingestion dose coefficient, Sv)\n"
+    "  --mode M        mass (g, default), activity (Bq), dose (dose rate at 1 m\n"
+    "                  from an unshielded point source, Sv/h) or toxicity (activity\n"
+    "                  times the ingestion dose coefficient, Sv)\n"
     "  --csv           comma-separated output\n"
     "\n"
     "Spontaneous-fission products and nuclides with Z of 100 or more are not\n"
@@ -54,7 +56,7 @@ struct Mode {
     int32_t code;
     const char* unit;
 };
-constexpr Mode kModes[] = {{"mass", 1, "g"}, {"activity", 2, "Bq"}, {"toxicity", 4, "Sv"}};
+constexpr Mode kModes[] = {{"mass", 1, "g"}, {"activity", 2, "Bq"}, {"dose", 3, "Sv/h"}, {"toxicity", 4, "Sv"}};
 
 Parent ParseMixtureEntry(const std::string& text) {
     const size_t eq = text.rfind('=');
@@ -115,14 +117,18 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
         mode = nullptr;
         for (const Mode& candidate : kModes)
             if (*m == candidate.name) mode = &candidate;
-        if (!mode) throw UsageError{"unknown mode '" + *m + "' (use mass, activity or toxicity)"};
+        if (!mode) throw UsageError{"unknown mode '" + *m + "' (use mass, activity, dose or toxicity)"};
     }
 
     // One call per parent on the same grid, into an empty store.
     std::vector<double> table(static_cast<size_t>(kTableRows) * kTableColumns);
     lib.RESETMEM();
     int32_t columns = 0;
-    for (const Parent& p : parents) {
+    Progress progress;
+    for (size_t k = 0; k < parents.size(); ++k) {
+        const Parent& p = parents[k];
+        progress.step("decaying " + NuclideName(p.id.z, p.id.a, p.id.i), static_cast<int>(k + 1),
+                      static_cast<int>(parents.size()));
         const int32_t r = lib.DECAY(table.data(), p.id.z, p.id.a, p.id.i, p.grams, start, end, points, mode->code);
         // 12, 93 and 98 are statuses as well as column counts: a failed call
         // leaves row 0 all 0, a successful one holds a code in column r.
@@ -134,6 +140,7 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
         }
         columns = r;
     }
+    progress.finish();
     lib.RESETMEM();
 
     std::vector<std::string> headers{"time (s)"};

@@ -8,6 +8,7 @@
 #include "arguments.h"
 #include "command.h"
 #include "nuclide_names.h"
+#include "progress.h"
 #include "table_output.h"
 #include "units.h"
 
@@ -97,7 +98,10 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     std::vector<double> table(1001 * kColumns);
     lib.RESETMEM();
     int32_t columns = 0;
-    for (const Parent& p : parents) {
+    Progress progress;
+    for (size_t k = 0; k < parents.size(); ++k) {
+        const Parent& p = parents[k];
+        progress.step("decaying " + p.name, static_cast<int>(k + 1), static_cast<int>(parents.size()));
         std::fill(table.begin(), table.end(), 0.0);
         const int32_t r = lib.DECAY(table.data(), p.id.z, p.id.a, p.id.i, p.grams, 0.0, end, points, 1);
         // 12, 93 and 98 are statuses as well as column counts; a failed call
@@ -111,6 +115,7 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
         }
         columns = r;
     }
+    progress.finish();
 
     // Total activity at the last time point, from the masses of the table.
     double activity = 0.0;

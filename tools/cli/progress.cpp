@@ -1,0 +1,21 @@
+#include "progress.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+Progress::Progress() : shown_(isatty(STDOUT_FILENO) == 1) {}
+
+Progress::~Progress() { finish(); }
+
+void Progress::finish() {
+    if (active_) std::fputs("\r\033[K", stderr);
+    active_ = false;
+}
+
+void Progress::step(const std::string& what, int index, int count) {
+    if (!shown_) return;
+    std::fprintf(stderr, "\r\033[K%s (%d/%d)", what.c_str(), index, count);
+    std::fflush(stderr);
+    active_ = true;
+}

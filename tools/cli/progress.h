@@ -1,0 +1,20 @@
+// Progress of a long computation, shown on stderr only when stdout is a
+// terminal (a person is watching); nothing at all when output goes to a file
+// or a pipe, so that tables stay clean for scripts.
+#pragma once
+
+#include <string>
+
+class Progress {
+public:
+    Progress();
+    ~Progress();
+    // "decaying Cs-137 (1/3)": replaces the previous line.
+    void step(const std::string& what, int index, int count);
+    // Clears the progress line; call before printing the result.
+    void finish();
+
+private:
+    bool shown_;
+    bool active_ = false;
+};
