@@ -1,11 +1,6 @@
 # radphys decay, run as a user would: a single parent in text and CSV, a
 # mixture, the output modes, and failures that name the library's status.
-function(run_cli)
-  execute_process(COMMAND ${CLI} ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-  set(out "${out}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-  set(rc "${rc}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/support/run_cli.cmake)
 
 # 1 g Cs-137 over 100 y on 11 points: header, 11 rows, half of it gone after
 # about 30 y (the fourth point is 30 y; T1/2 = 30.08 y).

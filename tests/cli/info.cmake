@@ -1,11 +1,6 @@
 # radphys info, run as a user would: names in every accepted spelling give
 # the same nuclide; an unknown nuclide fails with a message.
-function(run_cli)
-  execute_process(COMMAND ${CLI} ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-  set(out "${out}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-  set(rc "${rc}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/support/run_cli.cmake)
 
 foreach(spelling "Co-60" "Co60" "co-60" "27;60;0")
   run_cli(info ${spelling})

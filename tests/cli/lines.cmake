@@ -1,11 +1,6 @@
 # radphys lines, run as a user would: Co-60's lines from ENDF/B-VIII.1, the
 # selection of one table, the strict cut-off, and the failures.
-function(run_cli)
-  execute_process(COMMAND ${CLI} ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-  set(out "${out}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-  set(rc "${rc}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/support/run_cli.cmake)
 
 # Six gamma lines, then ten X-rays, each group ascending.
 run_cli(lines Co-60 --csv)

@@ -1,12 +1,7 @@
 # radphys mu, run as a user would: NIST's printed values at grid energies
 # (z82.csv, water.csv, z26.csv of the NIST tables), the lead K edge, every way
 # of naming a material, and the failures.
-function(run_cli)
-  execute_process(COMMAND ${CLI} ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-  set(out "${out}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-  set(rc "${rc}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/support/run_cli.cmake)
 
 # Lead at 1 MeV, 20 MeV and at its K edge (the value below the edge).
 run_cli(mu lead 1MeV 20MeV 88.0045keV --csv)

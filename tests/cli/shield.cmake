@@ -1,12 +1,7 @@
 # radphys shield, run as a user would. Expected numbers from NIST's printed
 # mu/rho (z26.csv: iron 0.05995 cm2/g at 1 MeV; concrete.csv: 0.05807 at
 # 1.25 MeV) worked out by hand.
-function(run_cli)
-  execute_process(COMMAND ${CLI} ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-  set(out "${out}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-  set(rc "${rc}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/support/run_cli.cmake)
 
 # Iron, 7.874 g/cm3, 2 cm, 1 MeV: mu = 0.472046 1/cm, 0.944093 mean free
 # paths, transmission exp(-0.944093) = 0.389032.

@@ -1,11 +1,6 @@
 # radphys spectrum, run as a user would: the spectrum of decayed Cs-137 and
 # of a Cs-137 + Co-60 mixture, and the failures.
-function(run_cli)
-  execute_process(COMMAND ${CLI} ${ARGN} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-  set(out "${out}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-  set(rc "${rc}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/support/run_cli.cmake)
 
 # After a year Ba-137m is in equilibrium with Cs-137: its activity is
 # 0.9469945 x T(Cs) / (T(Cs) - T(Ba-137m)) of the parent's (ENDF/B-VIII.1
