@@ -3,6 +3,7 @@
 #include "decay/result_store.h"
 #include "frame/capacities.h"
 #include "nuclides/nuclide_constants.h"
+#include "nuclides/nuclide_lookup.h"
 #include "photons/dose_rate.h"
 
 namespace radphys {
@@ -29,10 +30,14 @@ CellConversion ConversionForMode(int32_t mode) {
 // behind it depends only on the nuclide and the energy cut-off, so it is
 // gathered once per column and every cell of the column does only the
 // final arithmetic, bit for bit as a fresh GETSV would.
+// The nuclide is resolved once per column as well: the activity of a cell is
+// then the row's own formula, exactly what GETBEQ computes after its lookup.
 void WriteDoseRateColumn(double* table, int32_t column, const DecodedCode& id, int32_t points) {
     const PhotonDoseSum photons = PreparePhotonDoseSum(id.z, id.a, id.i);
+    const ResolvedNuclide nuclide = ResolveNuclide(id.z, id.a, id.i);
     for (int32_t r = 1; r <= points; ++r) {
-        const double activity = ActivityOfMass(id.z, id.a, id.i, StoredResultCell(r, column));
+        const double grams = StoredResultCell(r, column);
+        const double activity = nuclide.found() ? ActivityOfMass(nuclide.row, grams) : kNuclideNotFound;
         table[kDecayTableColumns * r + column] = DoseRateFromSum(photons, activity);
     }
 }
