@@ -51,6 +51,10 @@ TEST_F(DecayDoseMode, CobaltSixtyAfterOneSecond) {
     EXPECT_EQ(cell(1, 1), GETSV(27, 60, 0, GETBEQ(27, 60, 0, mass)));
     EXPECT_NEAR(cell(1, 1), 14.1, 0.1);
     EXPECT_EQ(cell(1, 2), 0.0);  // stable Ni-60
+    // The dose routines never answer for the stored inventory.
+    EXPECT_EQ(GETDOSE(0, 0, 0), -2.0);
+    EXPECT_EQ(GETSV(0, 0, 0, 1.0), -2.0);
+    EXPECT_EQ(GETMCNPWT(0, 0, 0), -2.0);
 }
 
 // The reference: for a mixture on a full grid, every cell equals GETSV of
