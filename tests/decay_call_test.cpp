@@ -254,7 +254,7 @@ TEST_F(DecayTest, BadGridsAreRememberedUntilReset) {
         double start, end;
         int32_t points, expected;
     } cases[] = {{10, 5, 5, -5}, {-1, 5, 5, -5}, {0, -5, 5, -5}, {0, INFINITY, 5, -5}, {NAN, 5, 5, -5},
-                 {0, 100, 0, -4}, {0, 100, -3, -4}, {0, 100, 1001, -4}, {10, 5, 0, -5}};
+                 {0, 100, 0, -4}, {0, 100, -3, -4}, {0, 100, 1001, -4}, {10, 5, 0, -5}, {-1, 100, 0, -4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << ".." << c.end << " x" << c.points);
         RESETMEM();
@@ -262,6 +262,9 @@ TEST_F(DecayTest, BadGridsAreRememberedUntilReset) {
         EXPECT_EQ(DECAY(table.data(), 55, 137, 0, 1.0, c.start, c.end, c.points, 1), c.expected);
         EXPECT_EQ(DECAY(table.data(), 55, 137, 0, 1.0, 0, 100, 5, 1), c.expected);
         EXPECT_EQ(DECAY(table.data(), 55, 137, 0, 1.0, 0, 100, 5, 0), c.expected);
+        // The identity and the amount are judged before the grid.
+        EXPECT_EQ(DECAY(table.data(), 55, 137, 0, 0.0, 0, 100, 5, 1), -3);
+        EXPECT_EQ(DECAY(table.data(), 55, 137, 7, 0.0, 0, 100, 5, 1), -2);
         EXPECT_TRUE(AllCells(kSentinel));
         EXPECT_EQ(StoredResultCount(), 0);
         RESETMEM();

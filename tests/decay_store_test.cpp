@@ -99,6 +99,9 @@ TEST_F(ResultStoreTest, CarriesTheFirst98ListedNuclidesOnly) {
     EXPECT_EQ(StoredResultCount(), 96);
     EXPECT_EQ(StoredResultCell(0, 1), 10002.0);
     EXPECT_EQ(StoredResultCell(0, 96), 10097.0);
+    // The factor comes from every listed nuclide, carried or not: the 100
+    // listed hundredths make 1 g, so each carried cell keeps its 0.01 g.
+    for (int32_t c : {1, 96}) EXPECT_NEAR(StoredResultCell(1, c), 0.01, 1e-15) << c;
     // 96 of the 100 equal shares reach the store.
     EXPECT_EQ(CheckMassBalance(), kMassBalanceFailed);
 }
