@@ -153,6 +153,22 @@ TEST_F(BuildupTest, HeadersAreNotCheckedOnlyFactors) {
     EXPECT_EQ(LOAD_BUILDUPT(t.cells.data(), 3, 3), 0);
 }
 
+// Headers are taken as given, but a lookup never reports a number that is not
+// a build-up factor: with the last two energies equal, an energy at or above
+// them has no bracket of non-zero width to interpolate in (the weight would be
+// infinite or undefined), so no factor exists there. Falling factors used to
+// come back as 0 instead.
+TEST_F(BuildupTest, RepeatedLastEnergyHasNoFactorAtOrAboveIt) {
+    HostTable t = SmallTable();
+    t.at(0, 2) = 400.0;  // energies 100, 400, 400; factors fall from column 2 to 3
+    ASSERT_EQ(LOAD_BUILDUPT(t.cells.data(), 3, 3), 0);
+    for (double depth : {0.5, 4.0, 7.0}) {
+        EXPECT_EQ(GETBUILDUP(400, depth), -14) << depth;
+        EXPECT_EQ(GETBUILDUP(500, depth), -14) << depth;
+    }
+    EXPECT_NEAR(GETBUILDUP(250, 4), 6.0 * std::sqrt(9.0 / 6.0), 1e-12) << "halfway below the repeated energy";
+}
+
 // With 499 or 500 depth rows the two appended rows still fit: the smallest
 // depth interpolates toward B = 1 and depth 0 gives 1.
 TEST_F(BuildupTest, LargestDepthCountsKeepTheAppendedRows) {

@@ -22,6 +22,9 @@
 //  - A NaN depth lies outside the table (-10), a NaN energy is not positive
 //    (-13), and a NaN build-up factor is not positive (-13 from the load):
 //    none of them can come back as a factor.
+//  - Energy headers are not checked. Where the last two are equal, an energy
+//    at or above them has no bracket to interpolate in and gets -14, the code
+//    of a factor that cannot be given.
 #include "shielding/buildup_table.h"
 
 #include <cmath>
@@ -116,7 +119,11 @@ double BuildupFactor(double energy, double depthMfp) {
             break;
         }
     }
+    // The bracket has non-zero width except where the host repeated its last
+    // energy: at or above it there is nothing to interpolate in, and an
+    // infinite or undefined weight would turn into a factor of 0 or NaN.
     const double w = (energy - Energy(q)) / (Energy(q + 1) - Energy(q));
+    if (!std::isfinite(w)) return kBuildupUnavailable;
 
     // ln B linear in energy. The logarithm of each factor is taken on its own
     // (not of their ratio, which can underflow or overflow for factors the
