@@ -74,7 +74,8 @@ class BuildupTable:
 
         Log-linear in energy, linear in depth, 1 at depth 0. Either argument may
         be a sequence (then a vector comes back). Raises ExportError for a depth
-        outside 0..largest depth (-10) or an energy not positive (-13).
+        outside 0..largest depth (-10), or an energy not positive or below the
+        first tabulated energy (-13).
         """
         if _loaded is not self:
             self.load()
@@ -99,8 +100,8 @@ class BuildupTable:
 def load_taylors(slot, a, b, c, d):
     """Stores a set of Taylor build-up coefficients in ``slot`` (0..100) (LOAD_TAYLORS).
 
-    ``a``, ``b``, ``c``, ``d``: four coefficient columns of equal length m
-    (e.g. energy, A, alpha1, alpha2 of the Taylor form). The library keeps them
+    ``a``, ``b``, ``c``, ``d``: four coefficient columns of equal length m,
+    at most 499 (e.g. energy, A, alpha1, alpha2 of the Taylor form). The library keeps them
     until the slot is loaded again; none of its routines reads them.
     """
     columns = [list(map(float, col)) for col in (a, b, c, d)]

@@ -56,6 +56,8 @@ MATERIALS = {
 _BY_KEY = {key.replace("_", "").replace("-", ""): row for key, (row, _n, _d) in MATERIALS.items()}
 _ELEMENT_ROWS = {symbol.lower(): z for z, symbol in enumerate(SYMBOLS) if 1 <= z <= 92}
 
+_INT32_MIN, _INT32_MAX = -2**31, 2**31 - 1
+
 #: Largest number of entries of a mixture (GETMAT_ATTEN).
 MAX_MIXTURE_ENTRIES = 100
 
@@ -64,10 +66,15 @@ def material_row(material):
     """The coefficient row of a material: int row, element symbol ("Pb") or MATERIALS key."""
     if isinstance(material, bool):
         raise MaterialError("not a material: %r" % (material,))
-    if isinstance(material, int):
-        return material  # the library checks the range (-2 outside 1..154)
     if isinstance(material, float) and material.is_integer():
-        return int(material)
+        material = int(material)
+    if isinstance(material, int):
+        # The library checks the range (-2 outside 1..154), but only of what
+        # reaches it: ctypes would wrap a number beyond 32 bits silently
+        # (2**32 + 82 arriving as lead).
+        if not _INT32_MIN <= material <= _INT32_MAX:
+            raise MaterialError("no coefficient row: %d" % material)
+        return material
     if isinstance(material, str):
         key = material.strip().lower()
         if key in _ELEMENT_ROWS:

@@ -12,7 +12,7 @@ import ctypes
 from ._library import function
 from . import _arrays
 from .coefficients import MATERIALS, _components
-from .errors import check_double, check_int
+from .errors import MaterialError, check_double, check_int
 from .nuclides import parse_nuclide
 from .photons import _cutoff_for
 
@@ -29,6 +29,12 @@ class Shield:
 
     def __init__(self, components, density=None, thickness=1.0):
         self.components = _components(components)
+        # LOAD_SHIELD ends its component list at the first row entry that is
+        # not positive: such a row would silently drop itself and every
+        # component after it (or leave no shield at all).
+        for row, _weight in self.components:
+            if row < 1:
+                raise MaterialError("a shield component needs a coefficient row of 1 or more, not %d" % row)
         if density is None:
             density = _default_density(components)
         self.density = float(density)

@@ -68,3 +68,8 @@ def test_taylor_sets_are_stored():
     with pytest.raises(radphys.ExportError) as caught:
         radphys.load_taylors(101, [1e6], [1.0], [1.0], [1.0])
     assert (caught.value.export, caught.value.code) == ("LOAD_TAYLORS", -17)
+    # The library stores rows 0..m+1 of 501: 499 entries fit, 500 do not.
+    radphys.load_taylors(4, *[[1.0] * 499] * 4)
+    with pytest.raises(radphys.ExportError) as caught:
+        radphys.load_taylors(4, *[[1.0] * 500] * 4)
+    assert caught.value.code == -17 and "500 or more" in caught.value.meaning

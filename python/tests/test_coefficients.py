@@ -69,3 +69,9 @@ def test_unknown_materials():
     with pytest.raises(radphys.MaterialError):
         radphys.material_row("Ds")  # an element without coefficients (Z > 92)
     assert radphys.material_row("Lead_Glass") == radphys.material_row("lead-glass") == 136
+    # A row number beyond 32 bits names no row; it must not wrap to one
+    # (2**32 + 82 would arrive as lead).
+    for row in (2**32 + 82, -2**31 - 1, float(2**40)):
+        with pytest.raises(radphys.MaterialError):
+            radphys.mu_rho(row, 1e6)
+    assert radphys.material_row(82.0) == 82

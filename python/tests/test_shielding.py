@@ -63,3 +63,18 @@ def test_shield_errors():
     with pytest.raises(radphys.ExportError) as caught:
         lead.attenuation_sum((111, 1, 0))
     assert (caught.value.export, caught.value.code) == ("GETATTEN", -2)
+
+
+def test_rows_that_would_end_the_component_list_are_refused():
+    # LOAD_SHIELD stops at the first row entry <= 0: iron then lead with a
+    # row 0 between them would load iron alone and report lead's share as
+    # nothing; a row 0 alone would leave no shield.
+    with pytest.raises(radphys.MaterialError):
+        radphys.Shield({"Fe": 0.5, 0: 0.25, "Pb": 0.25}, density=8.0)
+    with pytest.raises(radphys.MaterialError):
+        radphys.Shield([(-82, 1.0)], density=11.35)
+    # An unknown row that is positive reaches the library and fails there.
+    empty_row = radphys.Shield({100: 1.0}, density=1.0)
+    with pytest.raises(radphys.ExportError) as caught:
+        empty_row.linear_attenuation(1e6)
+    assert (caught.value.export, caught.value.code) == ("PHOTONATTEN", -2)
