@@ -36,7 +36,7 @@ const char kHelp[] =
 const char* failureText(double code) {
     if (code == -10) return "lies below the material's first tabulated energy (about 1 keV)";
     if (code == -9) return "lies outside the tables (they end at 20 MeV)";
-    if (code == -2) return "cannot be used: the row holds no data";
+    if (code == -2) return "cannot be used: the row holds no data (rows 1..92 and 120..154 do)";
     return "was refused by the library";
 }
 

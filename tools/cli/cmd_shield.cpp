@@ -42,7 +42,7 @@ const std::string& requireValue(const Arguments& a, const char* option) {
 const char* failureText(double code) {
     if (code == -10) return "the energy lies below the material's first tabulated energy (about 1 keV)";
     if (code == -9) return "the energy lies outside the tables (they end at 20 MeV)";
-    if (code == -2) return "the material's row holds no data";
+    if (code == -2) return "the material's row holds no data (rows 1..92 and 120..154 do)";
     return "the library refused the shield";
 }
 
