@@ -173,15 +173,18 @@ RADPHYS_API double GETEXPOSURE(double energyEv);
 
 /* Loads the shield: a[0] density (g/cm^3, > 0), b[0] thickness (cm);
  * a[k] coefficient row and b[k] mass fraction of component k = 1, 2, ...,
- * ended by the first a[k] <= 0. Returns 1 + number of components;
- * -11 density <= 0 (nothing stored); -12 100 or more components. */
+ * ended by the first a[k] <= 0. A row between 0 and 1, or too large for a
+ * 32-bit integer, is stored as an unknown row (its lookups give -2).
+ * Returns 1 + number of components; -11 density <= 0 (nothing stored);
+ * -12 100 or more components (the shield is replaced by the first 100). */
 RADPHYS_API int32_t LOAD_SHIELD(const double* a, const double* b);
 
-/* Sum over the shield's photon lines of the nuclide above the cut-off of the
- * shield material's mu/rho (cm^2/g). -13 no shield loaded; -2 identity out of
- * range; 0 no lines or absent nuclide; a failing coefficient lookup ends the
- * call with its code (a line below 1 keV gives -10 unless the cut-off is
- * raised to exclude it). */
+/* Sum over the nuclide's photon lines above the cut-off of the shield
+ * material's mu/rho (cm^2/g); yields, density and thickness do not enter.
+ * -13 no shield loaded; -2 identity out of range; 0 no lines or absent
+ * nuclide; a failing coefficient lookup ends the call with its code (-2 for a
+ * component with an unknown row; a line below 1 keV gives -10 unless the
+ * cut-off is raised to exclude it). */
 RADPHYS_API double GETATTEN(int32_t Z, int32_t A, int32_t I);
 
 /* ---- build-up -------------------------------------------------------------- */
@@ -196,8 +199,10 @@ RADPHYS_API int32_t LOAD_BUILDUPT(const double* table, int32_t mfpCount,
 
 /* Build-up factor at `energy` (the table's unit) and `depthMfp` mean free
  * paths: log-linear in energy, linear in depth, B = 1 at depth 0.
- * -14 no table or an interpolated ln B above 700; -10 depth negative or above
- * the table; -13 energy <= 0 or below the first tabulated energy. */
+ * -14 no table, an interpolated ln B above 700, or no interpolation possible
+ * (a repeated last energy); -10 depth negative, not a number or above the
+ * table; -13 energy <= 0, not a number or infinite, or below the first
+ * tabulated energy. */
 RADPHYS_API double GETBUILDUP(double energy, double depthMfp);
 
 #ifdef __cplusplus
