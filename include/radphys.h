@@ -111,7 +111,8 @@ RADPHYS_API int32_t RESETMEM(void);
  * energies[1..n] (eV) and yields[1..n] (photons per decay); returns n.
  * With (0, 0, 0) and a non-empty decay store: the activity-weighted gamma
  * spectrum of the store at its last time point, descending energy, equal
- * energies merged (the arrays then need 1000 elements).
+ * energies merged; only the distinct energies are written (at most 999, so
+ * arrays of 1000 elements always suffice).
  * -2 identity out of range, nuclide absent, or (0,0,0) with an empty store;
  * -16 the inventory has more than 999 lines (arrays untouched). */
 RADPHYS_API int32_t GETGAMMA(double* energies, double* yields,
