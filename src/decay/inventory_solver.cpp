@@ -226,7 +226,8 @@ int32_t PrepareChain(DecayPaths& paths, PreparedChain& c) {
         for (int32_t k = c.node[v].firstTerm; k < c.node[v].termEnd; ++k) {
             PreparedChain::Term& t = c.term[k];
             const double magnitude = std::exp(-(t.sumLog - c.node[t.target].logProduct));
-            t.scale = magnitude <= kFactoredTermLimit ? magnitude : 0.0;
+            const double scale = magnitude <= kFactoredTermLimit ? magnitude : 0.0;
+            t.scale = t.negative ? -scale : scale;
         }
     }
     return kSolveOk;
@@ -256,10 +257,12 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
             if (lambdaT < node[v].keepBelow) {
                 // No term of this node is cut off at this time.
                 for (int32_t k = node[v].firstTerm; k < node[v].termEnd; ++k) {
-                    double e = term[k].scale * decay;
-                    if (term[k].scale == 0.0)
+                    double e = term[k].scale * decay;  // signed
+                    if (term[k].scale == 0.0) {
                         e = std::exp(-((term[k].sumLog + lambdaT) - node[term[k].target].logProduct));
-                    factor[term[k].target] += term[k].negative ? -e : e;
+                        if (term[k].negative) e = -e;
+                    }
+                    factor[term[k].target] += e;
                 }
                 continue;
             }
@@ -267,8 +270,12 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
                 // The cut-off is decided on y exactly as the plain formula forms it.
                 const double y = (term[k].sumLog + lambdaT) - node[term[k].target].logProduct;
                 if (y < kExponentCutoff) {
-                    const double e = term[k].scale > 0.0 ? term[k].scale * decay : std::exp(-y);
-                    factor[term[k].target] += term[k].negative ? -e : e;
+                    double e = term[k].scale * decay;  // signed
+                    if (term[k].scale == 0.0) {
+                        e = std::exp(-y);
+                        if (term[k].negative) e = -e;
+                    }
+                    factor[term[k].target] += e;
                 }
             }
         }

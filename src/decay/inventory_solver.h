@@ -78,10 +78,10 @@ struct PreparedChain {
 
     // One Bateman term: for the node `target` at depth m and its ancestor (or
     // itself) i, sum_{k != i} ln|lk - li| and the sign of prod (lk - li).
-    // `scale` is the term's time-independent magnitude exp(-(sumLog -
-    // logProduct)) when that is at most kFactoredTermLimit, else 0: such a
-    // term is evaluated as scale x exp(-li t), sharing exp(-li t) with every
-    // term of the same li.
+    // `scale` is the term's time-independent value, sign included,
+    // +-exp(-(sumLog - logProduct)) when its magnitude is at most
+    // kFactoredTermLimit, else 0: such a term is evaluated as scale x
+    // exp(-li t), sharing exp(-li t) with every term of the same li.
     struct Term {
         double sumLog;
         double scale;
