@@ -8,30 +8,15 @@
 
 #include "decay/result_store.h"
 #include "frame/capacities.h"
+#include "one_point_inventory.h"
 #include "radphys.h"
 
 namespace {
 
-struct StoredNuclide {
-    int32_t code;
-    double grams;
-};
+using radphys::testing_support::StoredNuclide;
 
-// Puts a one-point inventory straight into the decay result store.
 void StoreInventory(std::initializer_list<StoredNuclide> nuclides) {
-    static radphys::CallTable call;
-    radphys::ClearStore();
-    radphys::RememberGrid({1.0, 0.0, 1, 1});
-    call.nuclideCount = 0;
-    call.pointCount = 1;
-    call.time[0] = 1.0;
-    double total = 0.0;
-    for (const StoredNuclide& n : nuclides) {
-        call.code[call.nuclideCount] = n.code;
-        call.amount[call.nuclideCount++][0] = n.grams;
-        total += n.grams;
-    }
-    radphys::MergeCall(call, total);
+    radphys::testing_support::StoreOnePointInventory(nuclides);
 }
 
 // Ag-97 (617 lines), Au-192 (372), Na-22 (4), F-18 (2) and Ar-37 (4): 999

@@ -12,6 +12,7 @@
 
 #include "decay/result_store.h"
 #include "nuclides/nuclide_lookup.h"
+#include "one_point_inventory.h"
 #include "photon_test_support.h"
 #include "photons/line_tables.h"
 #include "radphys.h"
@@ -23,27 +24,11 @@ using photon_test::Call;
 using photon_test::CallExport;
 using photon_test::ExpectLines;
 
-struct StoredNuclide {
-    int32_t code;  // 10000 Z + 1000 I + A
-    double grams;  // mass at the last (only) time point
-};
+using radphys::testing_support::StoredNuclide;
 
 // A one-point inventory holding exactly the given masses.
 void StoreInventory(std::initializer_list<StoredNuclide> nuclides) {
-    static radphys::CallTable call;  // 8 MB: not on the stack
-    radphys::ClearStore();
-    radphys::RememberGrid({1.0, 0.0, 1, 1});
-    call.nuclideCount = 0;
-    call.pointCount = 1;
-    call.time[0] = 1.0;
-    double total = 0.0;
-    for (const StoredNuclide& n : nuclides) {
-        call.code[call.nuclideCount] = n.code;
-        call.amount[call.nuclideCount][0] = n.grams;
-        ++call.nuclideCount;
-        total += n.grams;
-    }
-    ASSERT_EQ(radphys::MergeCall(call, total), radphys::kStoreOk);
+    ASSERT_EQ(radphys::testing_support::StoreOnePointInventory(nuclides), radphys::kStoreOk);
     ASSERT_EQ(radphys::StoredResultCount(), static_cast<int32_t>(nuclides.size()));
 }
 
