@@ -68,7 +68,7 @@ def nuclide_name(z, a, i=0):
     return "%s-%d%s" % (symbol, a, suffix)
 
 
-def parse_nuclide(spec):
+def parse_nuclide(nuclide):
     """Reads a nuclide from a name, a (Z, A[, I]) sequence or a Nuclide.
 
     Names are case-insensitive, the hyphen optional: "Cs-137", "cs137",
@@ -76,29 +76,29 @@ def parse_nuclide(spec):
     "m2" the second. The identity is not checked against the data set here
     (the library does that and answers -2 for a nuclide it does not hold).
     """
-    if isinstance(spec, Nuclide):
-        return spec
-    if isinstance(spec, str):
-        match = _NAME.match(spec)
+    if isinstance(nuclide, Nuclide):
+        return nuclide
+    if isinstance(nuclide, str):
+        match = _NAME.match(nuclide)
         if not match:
             raise NuclideNameError(
-                "not a nuclide name: %r (write e.g. 'Co-60', 'Tc-99m', 'Ir-192m2' or (27, 60, 0))" % spec)
+                "not a nuclide name: %r (write e.g. 'Co-60', 'Tc-99m', 'Ir-192m2' or (27, 60, 0))" % nuclide)
         symbol, mass, metastable, level = match.groups()
         # Case matters only for the free neutron, "n-1"; "N-13" and "n-13" are nitrogen.
         z = 0 if symbol == "n" and int(mass) == 1 else _BY_SYMBOL.get(symbol.lower())
         if z is None:
-            raise NuclideNameError("unknown element symbol %r in %r" % (symbol, spec))
+            raise NuclideNameError("unknown element symbol %r in %r" % (symbol, nuclide))
         isomer = 0
         if metastable:
             isomer = int(level) if level else 1
         return Nuclide(z, int(mass), isomer)
     try:
-        parts = tuple(spec)
+        parts = tuple(nuclide)
     except TypeError:
         raise NuclideNameError(
-            "a nuclide is a name such as 'Co-60' or a (Z, A, I) tuple, not %r" % (spec,)) from None
+            "a nuclide is a name such as 'Co-60' or a (Z, A, I) tuple, not %r" % (nuclide,)) from None
     if len(parts) not in (2, 3) or not all(_is_integer(p) for p in parts):
-        raise NuclideNameError("a nuclide tuple is (Z, A) or (Z, A, I) of integers, not %r" % (spec,))
+        raise NuclideNameError("a nuclide tuple is (Z, A) or (Z, A, I) of integers, not %r" % (nuclide,))
     return Nuclide(*(int(p) for p in parts))
 
 

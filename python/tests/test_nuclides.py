@@ -23,13 +23,13 @@ def test_names_are_read(text, expected):
     assert parse_nuclide(text) == expected
 
 
-@pytest.mark.parametrize("spec", [
+@pytest.mark.parametrize("text", [
     "Xx-60", "Co-", "-60", "Co-60x", "Co-60m12", "Co--60", "60Co", "Cobalt-60", "", "Co-1000",
     (27,), (27, 60, 0, 1), (27, 60.5, 0), ("Co", 60), 27, None,
 ])
-def test_unreadable_nuclides_raise(spec):
+def test_unreadable_nuclides_raise(text):
     with pytest.raises(NuclideNameError):
-        parse_nuclide(spec)
+        parse_nuclide(text)
 
 
 def test_tuples_and_nuclides_pass_through():
