@@ -19,6 +19,10 @@ namespace radphys {
 
 double RowLookup(int32_t row, double energyEv, CoefficientColumn column) {
     if (!(energyEv > 0.0)) return kCoefficientEnergyOutOfRange;
+    return RowLookupAtLogEnergy(row, LogEnergyMeV(energyEv), column);
+}
+
+double RowLookupAtLogEnergy(int32_t row, double logEnergyMeV, CoefficientColumn column) {
     if (row < 1 || row > data::kCoefficientRowCount) return kCoefficientRowUnknown;
     const CoefficientRowEntry entry = kRowDirectory[row];
     if (entry.rowPointCount <= 0) return kCoefficientRowUnknown;
@@ -28,7 +32,7 @@ double RowLookup(int32_t row, double energyEv, CoefficientColumn column) {
                                                                           : kLogMassEnergyAbsorption) +
                            entry.firstPoint;
     const GridValue v = InterpolateLogLog(
-        entry.rowPointCount, LogEnergyMeV(energyEv), [&](int32_t k) { return energies[k]; },
+        entry.rowPointCount, logEnergyMeV, [&](int32_t k) { return energies[k]; },
         [&](int32_t k) { return values[k]; });
     switch (v.place) {
         case GridPlace::kInside: return v.coefficient;

@@ -20,6 +20,10 @@ inline constexpr double kCoefficientEnergyBelowRow = -10.0;   // E below the row
 // grid (see log_log_grid.h), or one of the failure results above.
 double RowLookup(int32_t row, double energyEv, CoefficientColumn column);
 
+// RowLookup for an energy already known to be positive, given as
+// ln(E / MeV): a shield's components share one logarithm per energy.
+double RowLookupAtLogEnergy(int32_t row, double logEnergyMeV, CoefficientColumn column);
+
 // True for the failure results of RowLookup (every coefficient is positive).
 inline bool LookupFailed(double result) { return result < 0.0; }
 

@@ -38,6 +38,7 @@
 #include "nuclides/nuclide_lookup.h"
 #include "photons/nuclide_lines.h"
 #include "shielding/coefficient_lookup.h"
+#include "shielding/log_log_grid.h"
 
 namespace radphys {
 
@@ -65,12 +66,14 @@ int32_t RowFromEntry(double entry) {
     return kUnknownRow;
 }
 
-// Adds w_j * coefficient of every component, in slot order, to `total`.
-// Returns 0, or the code of the first failing lookup (the sum itself may be
-// negative with negative weights, so success is not told by its sign).
+// Adds w_j * coefficient of every component, in slot order, to `total`, for
+// a positive energy. Returns 0, or the code of the first failing lookup (the
+// sum itself may be negative with negative weights, so success is not told
+// by its sign). The energy's logarithm is taken once for all components.
 double AddComposition(double energyEv, CoefficientColumn column, double& total) {
+    const double logEnergy = LogEnergyMeV(energyEv);
     for (int32_t j = 0; j < kMaxShieldComponents && gShield.componentRows[j] >= 1; ++j) {
-        const double coefficient = RowLookup(gShield.componentRows[j], energyEv, column);
+        const double coefficient = RowLookupAtLogEnergy(gShield.componentRows[j], logEnergy, column);
         if (LookupFailed(coefficient)) return coefficient;
         total += gShield.componentWeights[j] * coefficient;
     }
