@@ -2,6 +2,7 @@
 
 #include "decay/result_store.h"
 #include "frame/capacities.h"
+#include "frame/settings.h"
 #include "nuclides/nuclide_constants.h"
 #include "nuclides/nuclide_lookup.h"
 #include "photons/dose_rate.h"
@@ -9,57 +10,73 @@
 namespace radphys {
 namespace {
 
-// One conversion per output mode, from a stored mass (g) of the nuclide
-// (z, a, i) to the cell's value.
-using CellConversion = double (*)(int32_t z, int32_t a, int32_t i, double grams);
+// The photon sum of a nuclide depends only on the nuclide, the energy cut-off
+// and the constant line tables. A mixture's calls copy the whole store out
+// again each time, so each column keeps the sum it last used and gathers it
+// afresh only when the column's nuclide or the cut-off has changed.
+struct ColumnDoseSum {
+    int32_t code = -1;  // no nuclide's code
+    int32_t cutoff = 0;
+    PhotonDoseSum photons{};
+};
+ColumnDoseSum gColumnDoseSums[kMaxResultColumns + 1];
 
-double MassCell(int32_t, int32_t, int32_t, double grams) { return grams; }
-double ActivityCell(int32_t z, int32_t a, int32_t i, double grams) { return ActivityOfMass(z, a, i, grams); }
-double ToxicityCell(int32_t z, int32_t a, int32_t i, double grams) { return ToxicityOfMass(z, a, i, grams); }
+const PhotonDoseSum& DoseSumOfColumn(int32_t c, int32_t code, const DecodedCode& id) {
+    ColumnDoseSum& cached = gColumnDoseSums[c];
+    const int32_t cutoff = EnergyCutoff();
+    if (cached.code != code || cached.cutoff != cutoff)
+        cached = {code, cutoff, PreparePhotonDoseSum(id.z, id.a, id.i)};
+    return cached.photons;
+}
 
-CellConversion ConversionForMode(int32_t mode) {
+// Writes rows 1..points of column c, each cell convert(stored mass in g).
+template <typename Convert>
+void WriteColumn(double* table, int32_t c, int32_t points, Convert convert) {
+    for (int32_t r = 1; r <= points; ++r) table[kDecayTableColumns * r + c] = convert(StoredResultCell(r, c));
+}
+
+// One column in the unit of `mode`. The nuclide is resolved once per column
+// (GETBEQ and GETTOXIC would repeat the lookup for every cell), and in the
+// dose-rate mode its photon sum is gathered at most once (see above). Every cell is bit for bit what
+// the export gives: GETBEQ, GETSV of GETBEQ, GETTOXIC of the stored mass,
+// -2 for a code that names no nuclide an export accepts (the free neutron).
+void WriteConvertedColumn(double* table, int32_t c, int32_t points, int32_t mode) {
+    const int32_t code = static_cast<int32_t>(StoredResultCell(0, c));
+    const DecodedCode id = DecodeNuclideCode(code);
+    const ResolvedNuclide n = ResolveNuclide(id.z, id.a, id.i);
+    const auto activity = [n](double grams) {
+        return n.found() ? ActivityOfMass(n.row, grams) : kNuclideNotFound;
+    };
     switch (mode) {
-        case kModeMass: return MassCell;
-        case kModeActivity: return ActivityCell;
-        case kModeToxicity: return ToxicityCell;
-        default: return nullptr;  // the dose-rate mode is written by column, below
+        case kModeMass: WriteColumn(table, c, points, [](double grams) { return grams; }); break;
+        case kModeActivity: WriteColumn(table, c, points, activity); break;
+        case kModeDoseRate: {
+            const PhotonDoseSum& photons = DoseSumOfColumn(c, code, id);
+            WriteColumn(table, c, points, [&](double grams) { return DoseRateFromSum(photons, activity(grams)); });
+            break;
+        }
+        case kModeToxicity:
+            WriteColumn(table, c, points, [n](double grams) {
+                return n.found() ? ToxicityOfMass(n.row, grams) : kNuclideNotFound;
+            });
+            break;
+        default: break;
     }
 }
 
-// The dose rate of a cell is GETSV of the cell's activity. The photon sum
-// behind it depends only on the nuclide and the energy cut-off, so it is
-// gathered once per column and every cell of the column does only the
-// final arithmetic, bit for bit as a fresh GETSV would.
-// The nuclide is resolved once per column as well: the activity of a cell is
-// then the row's own formula, exactly what GETBEQ computes after its lookup.
-void WriteDoseRateColumn(double* table, int32_t column, const DecodedCode& id, int32_t points) {
-    const PhotonDoseSum photons = PreparePhotonDoseSum(id.z, id.a, id.i);
-    const ResolvedNuclide nuclide = ResolveNuclide(id.z, id.a, id.i);
-    for (int32_t r = 1; r <= points; ++r) {
-        const double grams = StoredResultCell(r, column);
-        const double activity = nuclide.found() ? ActivityOfMass(nuclide.row, grams) : kNuclideNotFound;
-        table[kDecayTableColumns * r + column] = DoseRateFromSum(photons, activity);
-    }
+bool ModeHasConversion(int32_t mode) {
+    return mode == kModeMass || mode == kModeActivity || mode == kModeDoseRate || mode == kModeToxicity;
 }
 
 }  // namespace
 
 void WriteStoredResults(double* table, int32_t mode) {
-    const CellConversion convert = ConversionForMode(mode);
-    if (convert == nullptr && mode != kModeDoseRate) return;
+    if (!ModeHasConversion(mode)) return;
     const int32_t points = StoredPointCount();
     const int32_t columns = StoredResultCount();
     for (int32_t c = 0; c <= columns; ++c) table[c] = StoredResultCell(0, c);
     for (int32_t r = 1; r <= points; ++r) table[kDecayTableColumns * r] = StoredResultCell(r, 0);
-    for (int32_t c = 1; c <= columns; ++c) {
-        const DecodedCode id = DecodeNuclideCode(static_cast<int32_t>(StoredResultCell(0, c)));
-        if (mode == kModeDoseRate) {
-            WriteDoseRateColumn(table, c, id, points);
-            continue;
-        }
-        for (int32_t r = 1; r <= points; ++r)
-            table[kDecayTableColumns * r + c] = convert(id.z, id.a, id.i, StoredResultCell(r, c));
-    }
+    for (int32_t c = 1; c <= columns; ++c) WriteConvertedColumn(table, c, points, mode);
 }
 
 }  // namespace radphys
