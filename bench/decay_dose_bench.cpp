@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "frame/capacities.h"
+#include "base/capacities.h"
 #include "radphys.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "decay/result_store.h"
-#include "frame/capacities.h"
+#include "base/capacities.h"
 #include "one_point_inventory.h"
 #include "radphys.h"
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "frame/capacities.h"
+#include "base/capacities.h"
 #include "radphys.h"
 #include "shielding/taylor_sets.h"
 

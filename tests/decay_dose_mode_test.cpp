@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "frame/capacities.h"
+#include "base/capacities.h"
 #include "radphys.h"
 
 namespace {

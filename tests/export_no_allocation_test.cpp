@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/capacities.h"
+#include "base/capacities.h"
 #include "radphys.h"
 
 extern char** environ;

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/capacities.h"
+#include "base/capacities.h"
 #include "radphys.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "frame/capacities.h"
+#include "base/capacities.h"
 #include "nuclides/nuclide_lookup.h"
 #include "radphys.h"
 

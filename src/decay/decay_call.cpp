@@ -51,7 +51,7 @@
 #include "decay/inventory_solver.h"
 #include "decay/result_store.h"
 #include "decay/time_grid.h"
-#include "frame/capacities.h"
+#include "base/capacities.h"
 #include "nuclides/nuclide_lookup.h"
 
 namespace radphys {

@@ -1,8 +1,8 @@
 #include "decay/decay_output.h"
 
 #include "decay/result_store.h"
-#include "frame/capacities.h"
-#include "frame/settings.h"
+#include "base/capacities.h"
+#include "base/settings.h"
 #include "nuclides/nuclide_constants.h"
 #include "nuclides/nuclide_lookup.h"
 #include "photons/dose_rate.h"

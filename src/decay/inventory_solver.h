@@ -27,7 +27,7 @@
 #include <cstdint>
 
 #include "decay/decay_paths.h"
-#include "frame/capacities.h"
+#include "base/capacities.h"
 
 namespace radphys {
 

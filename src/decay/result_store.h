@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "frame/capacities.h"
+#include "base/capacities.h"
 
 namespace radphys {
 

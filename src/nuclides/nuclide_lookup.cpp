@@ -1,6 +1,6 @@
 #include "nuclides/nuclide_lookup.h"
 
-#include "frame/capacities.h"
+#include "base/capacities.h"
 
 namespace radphys {
 

@@ -1,6 +1,6 @@
 #include "photons/collect_lines.h"
 
-#include "frame/settings.h"
+#include "base/settings.h"
 
 namespace radphys {
 

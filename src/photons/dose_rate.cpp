@@ -1,7 +1,7 @@
 #include "photons/dose_rate.h"
 
-#include "frame/capacities.h"
-#include "frame/settings.h"
+#include "base/capacities.h"
+#include "base/settings.h"
 #include "nuclides/nuclide_lookup.h"
 #include "photons/nuclide_lines.h"
 #include "shielding/medium_lookup.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "decay/result_store.h"
-#include "frame/capacities.h"
+#include "base/capacities.h"
 #include "nuclides/nuclide_constants.h"
 #include "nuclides/nuclide_lookup.h"
 #include "photons/collect_lines.h"

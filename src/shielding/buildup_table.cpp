@@ -30,7 +30,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/capacities.h"
+#include "base/capacities.h"
 
 namespace radphys {
 

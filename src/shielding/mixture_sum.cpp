@@ -14,7 +14,7 @@
 // index kMaxMixtureEntries (the energy that shows whether the list goes on).
 #include "shielding/mixture_sum.h"
 
-#include "frame/capacities.h"
+#include "base/capacities.h"
 
 namespace radphys {
 

@@ -33,8 +33,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "frame/capacities.h"
-#include "frame/settings.h"
+#include "base/capacities.h"
+#include "base/settings.h"
 #include "nuclides/nuclide_lookup.h"
 #include "photons/nuclide_lines.h"
 #include "shielding/coefficient_lookup.h"

@@ -15,7 +15,7 @@
 //  - n below 0 clears the slot and returns 0, storing nothing.
 #include "shielding/taylor_sets.h"
 
-#include "frame/capacities.h"
+#include "base/capacities.h"
 
 namespace radphys {
 

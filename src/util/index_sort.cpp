@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "frame/capacities.h"
+#include "base/capacities.h"
 
 namespace radphys {
 

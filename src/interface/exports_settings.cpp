@@ -1,7 +1,7 @@
 // Exports of the library frame: the energy cut-off and the version.
 #include "radphys.h"
 
-#include "frame/settings.h"
+#include "base/settings.h"
 
 extern "C" {
 

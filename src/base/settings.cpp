@@ -1,4 +1,4 @@
-#include "frame/settings.h"
+#include "base/settings.h"
 
 namespace radphys {
 
