@@ -81,7 +81,9 @@ RADPHYS_API double GETTOXIC(int32_t Z, int32_t A, int32_t I, double massGrams);
  * 0 clear the store (returns 0), 1 mass g, 2 activity Bq, 3 dose rate Sv/h at
  * 1 m, 4 toxicity Sv. `start` 0 gives a linear grid 0..end; start > 0 gives
  * 0 then geometric points from start to end. A mixture is one call per parent
- * with the same grid and mode.
+ * with the same grid and mode: the first call after a clear that passes the
+ * checks fixes grid and mode (an end of 0 included), and a call refused with
+ * -2, -3, -4 or -5 changes neither the store nor its grid.
  * Masses are carried down a chain unchanged (the mass put in is conserved at
  * every time point, which the mass-balance check relies on): a descendant's
  * mass is the parent mass its atoms came from. Activities, dose rates and
@@ -90,8 +92,8 @@ RADPHYS_API double GETTOXIC(int32_t Z, int32_t A, int32_t I, double massGrams);
  * M(parent)/M(descendant): about 1e-5 for a beta decay, up to 1.16 at the
  * end of the U-238 chain.
  * Returns the number of nuclide columns, or: -2 identity out of range;
- * -3 amount not a positive number; -4 remembered point count below 1 or
- * above 1000; -5 remembered start/end inconsistent, negative or not finite;
+ * -3 amount not a positive number; -4 point count below 1 or above 1000;
+ * -5 start/end inconsistent, negative or not finite;
  * -6 grid or mode differs from the remembered one (store cleared); -7 equal
  * decay constants in one path; -8 mass balance failed (also when the totals
  * leave the range of doubles); -15 the merge would need more than 300 result

@@ -33,7 +33,7 @@ struct StoreSnapshot {
     bool operator==(const StoreSnapshot& o) const {
         return resultCount == o.resultCount && inputTotal == o.inputTotal && grid.endTime == o.grid.endTime &&
                grid.startTime == o.grid.startTime && grid.pointCount == o.grid.pointCount &&
-               grid.mode == o.grid.mode && cells == o.cells;
+               grid.mode == o.grid.mode && grid.remembered == o.grid.remembered && cells == o.cells;
     }
 };
 
@@ -247,9 +247,10 @@ TEST_F(DecayTest, ArgumentRefusalsTouchNothing) {
     EXPECT_TRUE(Snapshot() == before);
 }
 
-// A grid that fails the checks is remembered and refuses every later call,
-// mode 0 included, until RESETMEM.
-TEST_F(DecayTest, BadGridsAreRememberedUntilReset) {
+// A grid that fails the checks is refused without being remembered, on an
+// empty store and on a filled one alike: nothing changes, and the next call
+// with a sound grid is judged on its own.
+TEST_F(DecayTest, RefusedGridsAreNeverRemembered) {
     const struct {
         double start, end;
         int32_t points, expected;
@@ -260,15 +261,20 @@ TEST_F(DecayTest, BadGridsAreRememberedUntilReset) {
         RESETMEM();
         FillSentinel();
         EXPECT_EQ(DECAY(table.data(), 55, 137, 0, 1.0, c.start, c.end, c.points, 1), c.expected);
-        EXPECT_EQ(DECAY(table.data(), 55, 137, 0, 1.0, 0, 100, 5, 1), c.expected);
-        EXPECT_EQ(DECAY(table.data(), 55, 137, 0, 1.0, 0, 100, 5, 0), c.expected);
+        EXPECT_EQ(DECAY(table.data(), 55, 137, 0, 1.0, c.start, c.end, c.points, 0), c.expected);
         // The identity and the amount are judged before the grid.
-        EXPECT_EQ(DECAY(table.data(), 55, 137, 0, 0.0, 0, 100, 5, 1), -3);
-        EXPECT_EQ(DECAY(table.data(), 55, 137, 7, 0.0, 0, 100, 5, 1), -2);
+        EXPECT_EQ(DECAY(table.data(), 55, 137, 0, 0.0, c.start, c.end, c.points, 1), -3);
+        EXPECT_EQ(DECAY(table.data(), 55, 137, 7, 0.0, c.start, c.end, c.points, 1), -2);
         EXPECT_TRUE(AllCells(kSentinel));
-        EXPECT_EQ(StoredResultCount(), 0);
-        RESETMEM();
+        EXPECT_FALSE(StoredGrid().remembered);
         EXPECT_EQ(DECAY(table.data(), 55, 137, 0, 1.0, 0, 100, 5, 1), 3);
+
+        // On a filled store the refused call leaves store and grid as they were.
+        const StoreSnapshot filled = Snapshot();
+        FillSentinel();
+        EXPECT_EQ(DECAY(table.data(), 27, 60, 0, 1.0, c.start, c.end, c.points, 1), c.expected);
+        EXPECT_TRUE(AllCells(kSentinel));
+        EXPECT_TRUE(Snapshot() == filled);
     }
 }
 
@@ -287,7 +293,7 @@ TEST_F(DecayTest, GridChangeClearsTheStore) {
         EXPECT_TRUE(AllCells(0.0));
         EXPECT_EQ(StoredResultCount(), 0);
         EXPECT_EQ(StoredInputTotal(), 0.0);
-        EXPECT_EQ(StoredGrid().endTime, 0.0);
+        EXPECT_FALSE(StoredGrid().remembered);
         EXPECT_EQ(DECAY(table.data(), 55, 137, 0, 1.0, c.start, c.end, c.points, c.mode), 3);
     }
 }
@@ -299,7 +305,7 @@ TEST_F(DecayTest, ModeZeroClearsStoreAndTable) {
     EXPECT_TRUE(AllCells(0.0));
     EXPECT_EQ(StoredResultCount(), 0);
     EXPECT_EQ(StoredInputTotal(), 0.0);
-    EXPECT_EQ(StoredGrid().endTime, 0.0);
+    EXPECT_FALSE(StoredGrid().remembered);
 }
 
 // Chains that cannot be built: the table all 0, the store as before (its

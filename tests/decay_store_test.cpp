@@ -17,7 +17,7 @@ protected:
 
     void SetUp() override {
         ClearStore();
-        RememberGrid({100.0, 0.0, 3, 1});
+        RememberGrid({100.0, 0.0, 3, 1, true});
     }
     void TearDown() override { ClearStore(); }
 
@@ -166,7 +166,7 @@ TEST_F(ResultStoreTest, MassBalanceToleratesOneMillionth) {
     ASSERT_EQ(MergeCall(*call, 1.0), kStoreOk);
     EXPECT_EQ(CheckMassBalance(), kStoreOk);
     ClearStore();
-    RememberGrid({100.0, 0.0, 3, 1});
+    RememberGrid({100.0, 0.0, 3, 1, true});
     call->amount[0][2] = 1.0 + 1.1e-6;
     ASSERT_EQ(MergeCall(*call, 1.0), kStoreOk);
     EXPECT_EQ(CheckMassBalance(), kMassBalanceFailed);

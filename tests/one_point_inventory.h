@@ -19,7 +19,7 @@ struct StoredNuclide {
 inline int32_t StoreOnePointInventory(std::initializer_list<StoredNuclide> nuclides) {
     static CallTable call;  // megabytes: not on the stack
     ClearStore();
-    RememberGrid({1.0, 0.0, 1, 1});
+    RememberGrid({1.0, 0.0, 1, 1, true});
     call.nuclideCount = 0;
     call.pointCount = 1;
     call.time[0] = 1.0;

@@ -1,17 +1,24 @@
 // DECAY: one parent nuclide decayed over the store's time grid.
 //
-// The call takes over the grid (end, start, points, mode) when the store
-// remembers none, checks its arguments against the remembered grid, unfolds
+// The call checks its arguments and its own grid, takes the grid (end,
+// start, points, mode) over when the store remembers none, unfolds
 // the parent's decay paths, evaluates them at every time point, lists the
 // nuclides found above 1e-25 g in order of first appearance, merges them
 // into the result store, checks the mass balance at the last time point and
 // copies the store into the host's table in the unit of the mode.
 //
 // Where the behaviour had to be decided:
+//  - The remembered grid is a state of its own. A grid is remembered by the
+//    first call after a clear whose identity, amount and grid pass the
+//    checks, whatever its end time (an end of 0 is a grid whose points all
+//    lie at the start). A call refused by those checks (-2, -3, -4, -5)
+//    changes nothing, neither the store nor the grid it remembers, so the
+//    inventory spectrum keeps reading the rows the store was filled on. A
+//    call with a valid grid that differs from the remembered one is -6 and
+//    clears the store. Since a bad grid is never remembered, no call is
+//    refused for an earlier call's grid.
 //  - More than 1000 time points are refused with -4, by the same check as
-//    fewer than 1: nothing is computed and the host's table is untouched. A
-//    count taken over with the grid stays remembered, like any grid that
-//    fails the checks, until the store is cleared.
+//    fewer than 1: nothing is computed and the host's table is untouched.
 //  - A merge that would need more than 300 result columns is refused with
 //    -15 before anything changes: the store, its input total and the host's
 //    table stay exactly as they were before the call. The check counts the
@@ -72,7 +79,8 @@ void ZeroHostTable(double* table) {
 }
 
 // The checks that leave the host's table and the store untouched, in their
-// order; they judge the remembered grid, not the call's own values.
+// order. They judge the call's own grid: a remembered grid passed them when
+// it was taken over, so a call on it passes them too.
 int32_t CheckArguments(int32_t z, int32_t a, int32_t i, double amount, const RememberedGrid& grid) {
     if (!IdentityInRange(z, a, i)) return kDecayIdentityOutOfRange;
     if (!(amount > 0.0)) return kDecayAmountNotPositive;
@@ -105,10 +113,12 @@ int32_t EvaluateChain(int32_t z, int32_t a, int32_t i, double amount, double end
 
 int32_t Decay(double* table, int32_t z, int32_t a, int32_t i, double amount, double start, double end,
               int32_t points, int32_t mode) {
-    // The first call on an empty store fixes the grid and the mode.
-    if (StoredGrid().endTime == 0.0) RememberGrid({end, start, points, mode});
+    const RememberedGrid own{end, start, points, mode, true};
+    if (const int32_t refused = CheckArguments(z, a, i, amount, own); refused != 0) return refused;
+    // The first call that passes the checks after a clear fixes the grid and
+    // the mode.
+    if (!StoredGrid().remembered) RememberGrid(own);
     const RememberedGrid grid = StoredGrid();
-    if (const int32_t refused = CheckArguments(z, a, i, amount, grid); refused != 0) return refused;
 
     if (mode == kModeClear) {
         ZeroHostTable(table);

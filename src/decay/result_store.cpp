@@ -64,8 +64,9 @@ DecodedCode DecodeNuclideCode(int32_t code) {
 int32_t StoredResultCount() { return store.resultCount; }
 
 int32_t StoredPointCount() {
-    // A grid that failed DECAY's checks may be remembered with a count
-    // outside the table; a reader never gets a row beyond it.
+    if (!store.grid.remembered) return 0;
+    // DECAY remembers only grids of 1 to 1000 points; the clamp keeps a
+    // reader inside the table whatever a test or a future caller stores.
     const int32_t points = store.grid.pointCount;
     return points < 0 ? 0 : (points > kMaxTimePoints ? kMaxTimePoints : points);
 }

@@ -9,13 +9,18 @@
 
 namespace radphys {
 
-// The grid (and output mode) that the store's contents belong to. An end
-// time of 0 stands for "no grid remembered".
+// The grid (and output mode) that the store's contents belong to. Whether a
+// grid is remembered is a state of its own, not read from the end time: a
+// grid that ends at t = 0 (every point at the start, the parent alone) is as
+// good a grid as any, and a store filled on it must refuse a call on another.
+// Only a grid that passed DECAY's checks is ever remembered, so a remembered
+// grid always has 1 to 1000 points and a finite start and end.
 struct RememberedGrid {
     double endTime = 0.0;    // s
     double startTime = 0.0;  // s
     int32_t pointCount = 0;  // H, the number of time points
     int32_t mode = 0;        // output mode of the calls that fill the store
+    bool remembered = false;
 };
 
 // One DECAY call's contribution, in the order its nuclides first became
@@ -53,8 +58,8 @@ DecodedCode DecodeNuclideCode(int32_t code);
 
 // Number of result columns; 0 when the store is empty.
 int32_t StoredResultCount();
-// Number of time points of the remembered grid: the row of the last time
-// point. 0 once the store has been cleared.
+// Number of time points of the grid the store was filled on: the row of the
+// last time point. 0 while no grid is remembered.
 int32_t StoredPointCount();
 // One cell of the result table: row 0 holds the nuclide codes, column 0 the
 // times (s), the other cells masses (g). Row 0 column 0 and every cell
@@ -82,12 +87,9 @@ int32_t MergeCall(const CallTable& call, double parentAmount);
 int32_t CheckMassBalance();
 
 // Empties the store: no result columns, input total 0, and no grid
-// remembered (end and start time, point count and mode all 0). It is the
-// only way out of a remembered grid that fails DECAY's checks, such as a
-// point count above the table's 1000 rows or a start after the end: such a
-// grid is kept, and refuses every DECAY call, until the store is cleared.
-// A merge refused for want of result columns (more than 300) changes
-// nothing, so it needs no clear either; the store keeps its earlier state.
+// remembered (end and start time, point count and mode all 0). A merge
+// refused for want of result columns (more than 300) changes nothing, so it
+// needs no clear; the store keeps its earlier state.
 // Clearing touches only the rows and columns written since the last clear,
 // which are all that can hold anything but 0.
 void ClearStore();
