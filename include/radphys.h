@@ -201,11 +201,16 @@ RADPHYS_API int32_t LOAD_BUILDUPT(const double* table, int32_t mfpCount,
                                   int32_t energyCount);
 
 /* Build-up factor at `energy` (the table's unit) and `depthMfp` mean free
- * paths: log-linear in energy, linear in depth, B = 1 at depth 0.
+ * paths: log-linear in energy, linear in depth. Below the smallest tabulated
+ * depth the factor runs linearly to B = 1 at depth 0; that holds when every
+ * tabulated depth is above 0. Depth headers are not checked: with a header
+ * at or below 0, depth 0 is interpolated between the rows that bracket it
+ * like any other depth, and B at depth 0 is then not 1.
  * -14 no table, an interpolated ln B above 700, or no interpolation possible
  * (a repeated last energy); -10 depth negative, not a number or above the
- * table; -13 energy <= 0, not a number or infinite, or below the first
- * tabulated energy. */
+ * table, or bracketed by depth headers that give no finite weight (infinite
+ * or NaN headers); -13 energy <= 0, not a number or infinite, or below the
+ * first tabulated energy. Never NaN or infinite. */
 RADPHYS_API double GETBUILDUP(double energy, double depthMfp);
 
 #ifdef __cplusplus

@@ -85,6 +85,47 @@ TEST_F(BuildupTest, DepthZeroGivesExactlyOne) {
     for (double e : {100.0, 150.0, 400.0, 1000.0}) EXPECT_EQ(GETBUILDUP(e, 0.0), 1.0) << e;
 }
 
+// Depth 0 meets the appended B = 1 rows only when every tabulated depth is
+// above 0. With depths 10, 5, -3 it lies between rows 2 and 3 like any other
+// depth: at E = 100, 1.5 + (6 - 1.5) x (0 - (-3)) / (5 - (-3)) = 3.1875.
+TEST_F(BuildupTest, DepthZeroIsInterpolatedWhenAHeaderLiesBelowZero) {
+    HostTable t = SmallTable();
+    t.at(2, 0) = 5;
+    t.at(3, 0) = -3;
+    ASSERT_EQ(LOAD_BUILDUPT(t.cells.data(), 3, 3), 0);
+    EXPECT_DOUBLE_EQ(GETBUILDUP(100, 0), 3.1875);
+}
+
+// Depth headers are taken as loaded; where they leave no finite depth weight
+// (an infinite or NaN header, or neighbours whose difference overflows) the
+// lookup gives -10, never NaN. Depths above such a bracket still interpolate.
+TEST_F(BuildupTest, DepthHeadersWithoutAFiniteWeightGiveACode) {
+    const struct {
+        double d1, d2, d3;
+        double depth, expected;
+    } cases[] = {
+        {10, -kInf, 1, 5, -10},       {10, -kInf, 1, 0, -10},
+        {10, kNaN, 1, 5, -10},        {10, kNaN, 1, 0.5, 1 + (1.5 - 1) * 0.5},  // below the NaN row: rows 3, 4
+        {1.7e308, -1e308, 1, 1.5e308, -10},
+        {10, 4, kInf, 5, 6 + (20 - 6) * (5 - 4) / 6.0},  // row 3 is never reached above 4
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.d1 << ", " << c.d2 << ", " << c.d3 << " at " << c.depth);
+        HostTable t = SmallTable();
+        t.at(1, 0) = c.d1;
+        t.at(2, 0) = c.d2;
+        t.at(3, 0) = c.d3;
+        ASSERT_EQ(LOAD_BUILDUPT(t.cells.data(), 3, 3), 0);
+        for (double energy : {100.0, 150000.0}) {
+            const double b = GETBUILDUP(energy, c.depth);
+            EXPECT_TRUE(std::isfinite(b)) << energy;
+            if (energy == 100.0) {
+                EXPECT_DOUBLE_EQ(b, c.expected);
+            }
+        }
+    }
+}
+
 TEST_F(BuildupTest, RefusesLookupsOutsideTheTableInOrder) {
     EXPECT_EQ(GETBUILDUP(200, 4), -14) << "no table loaded";
     EXPECT_EQ(GETBUILDUP(0, -1), -14) << "the table check comes first";

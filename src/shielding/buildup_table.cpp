@@ -21,7 +21,16 @@
 //    energy code (-13), like an energy that is not positive.
 //  - A NaN depth lies outside the table (-10), a NaN energy is not positive
 //    (-13), and a NaN build-up factor is not positive (-13 from the load):
-//    none of them can come back as a factor.
+//    none of them can come back as a factor. Depth headers that leave no
+//    finite depth weight (infinite or NaN headers, or neighbours whose
+//    difference overflows) give -10 for the depths they bracket; a factor
+//    that would not be finite gives -14.
+//  - Depth 0 gives B = 1 only when every tabulated depth is above 0: it then
+//    falls between the smallest depth and the appended rows. Depth headers
+//    are not checked, so with a header at or below 0, depth 0 is bracketed by
+//    the first row whose depth lies below 0 and the row before it, like any
+//    other depth (depths {10, 5, -3} give row 2's factor pulled 3/8 of the
+//    way toward row 3's).
 //  - Energy headers are not checked. Where the last two are equal, an energy
 //    at or above them has no bracket to interpolate in and gets -14, the code
 //    of a factor that cannot be given.
@@ -110,6 +119,10 @@ double BuildupFactor(double energy, double depthMfp) {
             break;
         }
     }
+    // Depth headers are not checked at load. An infinite or NaN header, or
+    // two so far apart that their difference overflows, leaves no weight
+    // (inf/inf, x/NaN): such a depth cannot be placed in the table.
+    if (!std::isfinite(m)) return kBuildupDepthOutside;
 
     // Energy bracket: columns q and q + 1; above the last energy the last two.
     int32_t q = energyCount - 1;
@@ -136,7 +149,12 @@ double BuildupFactor(double energy, double depthMfp) {
     if (!(logLower <= kMaxLogFactor)) return kBuildupUnavailable;
 
     const double lower = std::exp(logLower);
-    return lower + (std::exp(logUpper) - lower) * m;
+    const double factor = lower + (std::exp(logUpper) - lower) * m;
+    // Both factors are below e^700 and 0 < m <= 1, so this holds for every
+    // table the loader accepts; it stays as the guarantee that no factor
+    // comes back as NaN or infinite.
+    if (!std::isfinite(factor)) return kBuildupUnavailable;
+    return factor;
 }
 
 }  // namespace radphys
