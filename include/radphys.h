@@ -17,6 +17,9 @@
  *  - The photon energy cut-off (SETENERGYMIN) applies to single-nuclide line
  *    lists, dose rates, source weights and GETATTEN: a line counts only when
  *    its energy is strictly above the cut-off.
+ *  - No export returns an infinity or a NaN for finite arguments: a result
+ *    that would leave the range of doubles is reported as -18 (a double
+ *    -18.0, or DECAY's int -18), listed below as "-18 out of range".
  *
  * Seven exports are public static members of MathFuncs::MyMathFuncs (C++
  * linkage, Itanium-mangled names on Linux); the other 24 have plain C names.
@@ -59,16 +62,17 @@ RADPHYS_API int32_t GETVERSION(void);
 RADPHYS_API double HALFLIFE(int32_t Z, int32_t A, int32_t I);
 
 /* Activity in Bq of `massGrams` of the nuclide; 0 for a stable nuclide.
- * A negative mass gives a negative activity (not an error). -2 as HALFLIFE. */
+ * A negative mass gives a negative activity (not an error). -2 as HALFLIFE;
+ * -18 out of range (masses near the largest doubles). */
 RADPHYS_API double GETBEQ(int32_t Z, int32_t A, int32_t I, double massGrams);
 
 /* Mass in g of the nuclide that has `activityBq`; 0 for a stable nuclide.
- * -2 as HALFLIFE. */
+ * -2 as HALFLIFE; -18 out of range. */
 RADPHYS_API double GETMASS(int32_t Z, int32_t A, int32_t I, double activityBq);
 
 /* Activity of `massGrams` times the ICRP worker ingestion dose coefficient
  * (committed effective dose, Sv); 0 for a stable or unlisted nuclide.
- * -2 as HALFLIFE. */
+ * -2 as HALFLIFE; -18 out of range. */
 RADPHYS_API double GETTOXIC(int32_t Z, int32_t A, int32_t I, double massGrams);
 
 /* ---- decay -------------------------------------------------------------- */
@@ -99,7 +103,9 @@ RADPHYS_API double GETTOXIC(int32_t Z, int32_t A, int32_t I, double massGrams);
  * leave the range of doubles); -15 the merge would need more than 300 result
  * columns (nothing changed); 12 more than 999 nuclides in one call;
  * 93 more than 300 decay paths or 100 generations; 98 the parent or a
- * daughter is absent from the data set. */
+ * daughter is absent from the data set; -18 out of range: a converted cell
+ * (mode 2, 3 or 4) beyond the range of doubles, the table all 0 and the
+ * call's amounts merged (as for -8). */
 RADPHYS_API int32_t DECAY(double* table, int32_t Z, int32_t A, int32_t I,
                           double amountGrams, double startSeconds,
                           double endSeconds, int32_t points, int32_t mode);
@@ -116,7 +122,10 @@ RADPHYS_API int32_t RESETMEM(void);
  * energies merged; only the distinct energies are written (at most 999, so
  * arrays of 1000 elements always suffice).
  * -2 identity out of range, nuclide absent, or (0,0,0) with an empty store;
- * -16 the inventory has more than 999 lines (arrays untouched). */
+ * -16 the inventory has more than 999 lines (arrays untouched); -18 out of
+ * range: a share of the activity that is no finite number (nothing
+ * written; stored masses whose activities overflow still give their
+ * shares). */
 RADPHYS_API int32_t GETGAMMA(double* energies, double* yields,
                              int32_t Z, int32_t A, int32_t I);
 
@@ -139,7 +148,9 @@ RADPHYS_API int32_t GETPHOTONS(double* energies, double* yields,
 RADPHYS_API double GETDOSE(int32_t Z, int32_t A, int32_t I);
 
 /* Dose rate in Sv/h at 1 m of `activityBq`. 0 without lines or for an absent
- * nuclide; -2 out of range; -7 negative activity. */
+ * nuclide; -2 out of range; -7 negative activity; -18 out of range (an
+ * activity above about 1e307 Bq, where the sum overflows before its
+ * divisions). */
 RADPHYS_API double GETSV(int32_t Z, int32_t A, int32_t I, double activityBq);
 
 /* Photons per decay above the cut-off. 0 without lines or for an absent
@@ -161,7 +172,8 @@ RADPHYS_API double GETELEM_ATTEN_ENG(int32_t row, double energyEv);
 /* Sum of weights[i] * mu/rho(rows[i], energies[i]) over the list that ends
  * before the first later entry whose energy is not positive.
  * -9 energies[0] <= 0 or more than 100 entries; a failing entry ends the call
- * with its own code (-2, -9, -10). */
+ * with its own code (-2, -9, -10); -18 out of range (weights so large that
+ * the sum is no finite number). */
 RADPHYS_API double GETMAT_ATTEN(const int32_t* rows, const double* energies,
                                 const double* weights);
 
@@ -187,7 +199,7 @@ RADPHYS_API int32_t LOAD_SHIELD(const double* a, const double* b);
  * -13 no shield loaded; -2 identity out of range; 0 no lines or absent
  * nuclide; a failing coefficient lookup ends the call with its code (-2 for a
  * component with an unknown row; a line below 1 keV gives -10 unless the
- * cut-off is raised to exclude it). */
+ * cut-off is raised to exclude it); -18 out of range. */
 RADPHYS_API double GETATTEN(int32_t Z, int32_t A, int32_t I);
 
 /* ---- build-up -------------------------------------------------------------- */
@@ -240,16 +252,18 @@ public:
 
     /* Linear attenuation coefficient (1/cm) of the loaded shield material.
      * -9 energy <= 0; -11 no shield loaded; a failing component lookup ends
-     * the call with its code. */
+     * the call with its code; -18 out of range (density or weights near the
+     * largest doubles). */
     static double PHOTONATTEN(double energyEv);
 
     /* mu_en/rho (cm^2/g) of the loaded shield material. -9 energy <= 0;
      * -13 no shield loaded; a failing component lookup ends the call with its
-     * code. */
+     * code; -18 out of range. */
     static double PHOTONENGABS(double energyEv);
 
     /* Shield thickness in mean free paths, PHOTONATTEN * thickness.
-     * -9 energy <= 0; -11 no shield; other PHOTONATTEN codes passed on. */
+     * -9 energy <= 0; -11 no shield; other PHOTONATTEN codes passed on;
+     * -18 out of range (a thickness near the largest doubles). */
     static double GETMFP(double energyEv);
 
     /* Stores a Taylor build-up coefficient set: a[0] the entry count m,

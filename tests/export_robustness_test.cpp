@@ -202,7 +202,9 @@ TEST_F(ExportRobustness, IdentitiesOutOfRangeOrAbsentGiveTheirCodesAndWriteNothi
 // The nuclide constants and GETSV take the amount as it comes: the sign of
 // the answer is the sign of the amount, a stable nuclide (and for GETTOXIC
 // one without a dose coefficient) gives 0 for any amount, a negative activity
-// gives GETSV's -7, and NaN comes back only for NaN.
+// gives GETSV's -7, NaN comes back only for NaN, and a result beyond the
+// range of doubles (only for amounts near or at the largest doubles) is -18,
+// never an infinity.
 TEST_F(ExportRobustness, NuclideConstantsTakeAnyAmount) {
     const double amounts[] = {kNaN, kInf, -kInf, kHuge, -kHuge, kDenormal, -kDenormal, DBL_MIN, 0.0, -0.0, 1.0, -1.0};
     const Identity cobalt60{27, 60, 0}, iron56{26, 56, 0}, barium137m{56, 137, 1}, sink{110, 270, 0};
@@ -218,7 +220,11 @@ TEST_F(ExportRobustness, NuclideConstantsTakeAnyAmount) {
             const double r = c.call(cobalt60.z, cobalt60.a, cobalt60.i, m);
             EXPECT_TRUE(NoNaNUnlessAsked(r, nan)) << c.name << " Co-60 " << m;
             if (!nan) {
-                EXPECT_EQ(std::signbit(r), std::signbit(m)) << c.name << " Co-60 " << m << " gives " << r;
+                const bool huge = std::fabs(m) > 1e300;
+                EXPECT_TRUE(std::isfinite(r)) << c.name << " Co-60 " << m;
+                if (!(huge && r == -18.0)) {
+                    EXPECT_EQ(std::signbit(r), std::signbit(m)) << c.name << " Co-60 " << m << " gives " << r;
+                }
                 if (std::fabs(m) >= 1.0) {
                     EXPECT_NE(r, 0.0) << c.name << " Co-60 " << m;
                 }
@@ -245,7 +251,10 @@ TEST_F(ExportRobustness, NuclideConstantsTakeAnyAmount) {
             EXPECT_TRUE(IsOneOf(sv, {-7.0, 0.0})) << "GETSV Co-60 " << m << " gives " << sv;  // 0: underflow
         }
         if (!nan && m >= 0.0) {
-            EXPECT_GE(sv, 0.0) << "GETSV Co-60 " << m;
+            EXPECT_TRUE(sv >= 0.0 || (m > 1e300 && sv == -18.0)) << "GETSV Co-60 " << m << " gives " << sv;
+        }
+        if (!nan) {
+            EXPECT_TRUE(std::isfinite(sv)) << "GETSV Co-60 " << m;
         }
         // No photons from an absent nuclide or from pure beta emitter H-3:
         // 0, or -7 for a negative activity.
@@ -409,21 +418,16 @@ TEST_F(ExportRobustness, MixtureListsReadNoMoreThanTheirEntries) {
         {"entry below its row", [](Mixture& m) { m.energies[50] = kDenormal; }, Code(-10), false},
         {"entry above 20 MeV", [](Mixture& m) { m.energies[50] = kInf; }, Code(-9), false},
         {"entry with an unknown row", [](Mixture& m) { m.rows[50] = kIntMin; }, Code(-2), false},
-        {"NaN weight", [](Mixture& m) { m.weights[3] = kNaN; }, kPositive, true},
-        {"huge weights", [](Mixture& m) { m.weights.assign(m.weights.size(), kHuge); }, kPositive, false},
+        // A sum that is no finite number is reported as -18.
+        {"NaN weight", [](Mixture& m) { m.weights[3] = kNaN; }, Code(-18), false},
+        {"huge weights", [](Mixture& m) { m.weights.assign(m.weights.size(), kHuge); }, Code(-18), false},
     };
     for (const Spoiler& s : spoilers) {
         Mixture m(full, true);
         s.spoil(m);
         const double a = m.Attenuation(), e = m.Absorption();
-        if (s.expected.kind == Expect::kPositive && !s.nan) {
-            // Huge weights overflow honestly to +infinity.
-            EXPECT_TRUE(a > 0.0 && !std::isnan(a)) << s.what << ": " << a;
-            EXPECT_TRUE(e > 0.0 && !std::isnan(e)) << s.what << ": " << e;
-        } else {
-            EXPECT_TRUE(Meets(a, s.expected, s.nan)) << s.what;
-            EXPECT_TRUE(Meets(e, s.expected, s.nan)) << s.what;
-        }
+        EXPECT_TRUE(Meets(a, s.expected, s.nan)) << s.what;
+        EXPECT_TRUE(Meets(e, s.expected, s.nan)) << s.what;
     }
 }
 
@@ -482,7 +486,8 @@ TEST_F(ExportRobustness, ShieldDensityAndComponentCount) {
         const std::vector<double> a = {density, 26.0, 0.0}, b = {1.0, 1.0};
         EXPECT_EQ(LOAD_SHIELD(a.data(), b.data()), 2) << density;
         const double r = MyMathFuncs::PHOTONATTEN(1e6);
-        EXPECT_TRUE(r >= 0.0 && !std::isnan(r)) << density << " gives " << r;  // infinite density: infinite
+        // A density whose product leaves the range of doubles: -18.
+        EXPECT_TRUE((r >= 0.0 && std::isfinite(r)) || (density > 1e300 && r == -18.0)) << density << " gives " << r;
     }
     for (double thickness : {kNaN, kInf, -kHuge}) {
         const std::vector<double> a = {7.874, 26.0, 0.0}, b = {thickness, 1.0};

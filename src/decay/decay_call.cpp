@@ -40,6 +40,12 @@
 //  - The time grid is laid out even when the amount is at or below the
 //    presence threshold (no chain is built then), so such a call writes the
 //    same times again and changes only the store's input total.
+//  - A cell whose conversion leaves the range of doubles (the activity of
+//    1e300 g of a short-lived nuclide) is not handed over as an infinity:
+//    the call returns -18 with the host's table all 0. Like a failed mass
+//    balance, the call's amounts stay merged (the masses themselves are
+//    finite), so the mixture's later calls in that mode fail the same way
+//    until the store is cleared.
 //  - Nothing is allocated per call or per time point: the paths, the
 //    prepared chain, the call list and the call table live in fixed
 //    module-level storage, which is sound because the host calls the
@@ -76,6 +82,17 @@ CallWork work;
 
 void ZeroHostTable(double* table) {
     std::fill(table, table + static_cast<size_t>(kDecayTableRows) * kDecayTableColumns, 0.0);
+}
+
+// Whether every cell that the output step wrote (rows 0..H, columns
+// 0..resultCount) is a finite number.
+bool WrittenCellsFinite(const double* table) {
+    const int32_t points = StoredPointCount();
+    const int32_t columns = StoredResultCount();
+    for (int32_t r = 0; r <= points; ++r)
+        for (int32_t c = 0; c <= columns; ++c)
+            if (!std::isfinite(table[static_cast<size_t>(kDecayTableColumns) * r + c])) return false;
+    return true;
 }
 
 // The checks that leave the host's table and the store untouched, in their
@@ -147,6 +164,10 @@ int32_t Decay(double* table, int32_t z, int32_t a, int32_t i, double amount, dou
     ZeroHostTable(table);
     if (CheckMassBalance() == kMassBalanceFailed) return kDecayMassBalanceFailed;
     WriteStoredResults(table, mode);
+    if (!WrittenCellsFinite(table)) {
+        ZeroHostTable(table);
+        return kDecayResultOutOfRange;
+    }
     return StoredResultCount();
 }
 

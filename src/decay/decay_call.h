@@ -15,6 +15,9 @@ inline constexpr int32_t kDecayGridChanged = -6;
 inline constexpr int32_t kDecayEqualDecayConstants = -7;
 inline constexpr int32_t kDecayMassBalanceFailed = -8;
 inline constexpr int32_t kDecayResultColumnsExhausted = -15;
+// A converted cell (activity, dose rate, toxicity) beyond the range of
+// doubles: the host's table is all 0, the call's amounts stay merged.
+inline constexpr int32_t kDecayResultOutOfRange = -18;
 inline constexpr int32_t kDecayListFull = 12;
 // A failed chain construction (-2 absent nuclide, -7 too many paths or
 // generations) is reported as its status plus this: 98 and 93.

@@ -1,5 +1,6 @@
 #include "nuclides/nuclide_constants.h"
 
+#include "base/result_range.h"
 #include "nuclides/nuclide_lookup.h"
 
 namespace radphys {
@@ -39,17 +40,17 @@ double HalfLife(int32_t z, int32_t a, int32_t i) {
 
 double ActivityOfMass(int32_t z, int32_t a, int32_t i, double grams) {
     ResolvedNuclide r = ResolveNuclide(z, a, i);
-    return r.found() ? ActivityOfMass(r.row, grams) : kNuclideNotFound;
+    return r.found() ? FiniteOrOutOfRange(ActivityOfMass(r.row, grams)) : kNuclideNotFound;
 }
 
 double MassOfActivity(int32_t z, int32_t a, int32_t i, double becquerel) {
     ResolvedNuclide r = ResolveNuclide(z, a, i);
-    return r.found() ? MassOfActivity(r.row, becquerel) : kNuclideNotFound;
+    return r.found() ? FiniteOrOutOfRange(MassOfActivity(r.row, becquerel)) : kNuclideNotFound;
 }
 
 double ToxicityOfMass(int32_t z, int32_t a, int32_t i, double grams) {
     ResolvedNuclide r = ResolveNuclide(z, a, i);
-    return r.found() ? ToxicityOfMass(r.row, grams) : kNuclideNotFound;
+    return r.found() ? FiniteOrOutOfRange(ToxicityOfMass(r.row, grams)) : kNuclideNotFound;
 }
 
 }  // namespace radphys

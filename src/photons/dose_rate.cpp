@@ -1,6 +1,7 @@
 #include "photons/dose_rate.h"
 
 #include "base/capacities.h"
+#include "base/result_range.h"
 #include "base/settings.h"
 #include "nuclides/nuclide_lookup.h"
 #include "photons/nuclide_lines.h"
@@ -52,7 +53,7 @@ double DoseRatePerBecquerel(int32_t z, int32_t a, int32_t i) {
 }
 
 double DoseRateOfActivity(int32_t z, int32_t a, int32_t i, double activityBq) {
-    return DoseRateFromSum(PreparePhotonDoseSum(z, a, i), activityBq);
+    return FiniteOrOutOfRange(DoseRateFromSum(PreparePhotonDoseSum(z, a, i), activityBq));
 }
 
 double PhotonSourceWeight(int32_t z, int32_t a, int32_t i) {

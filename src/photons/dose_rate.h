@@ -41,7 +41,9 @@ double DoseRateFromSum(const PhotonDoseSum& prepared, double activityBq);
 double DoseRatePerBecquerel(int32_t z, int32_t a, int32_t i);
 
 // Dose rate of an activity: -2 out of range; 0 without lines or absent; -7
-// negative (a negative activity).
+// negative (a negative activity); -18 beyond the range of doubles (an
+// activity near the largest doubles). DoseRateFromSum gives the plain
+// product; DECAY judges its cells itself.
 double DoseRateOfActivity(int32_t z, int32_t a, int32_t i, double activityBq);
 
 // Photons per decay above the cut-off: -2 out of range; 0 without lines or

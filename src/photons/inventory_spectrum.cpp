@@ -1,6 +1,7 @@
 #include "photons/inventory_spectrum.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "decay/result_store.h"
 #include "base/capacities.h"
@@ -48,6 +49,7 @@ int32_t InventorySpectrum(double* energies, double* yields, SpectrumLines lines)
     // Resolve every stored nuclide, take its activity at the last time point
     // and count its lines, before anything is built or written.
     double totalActivity = 0.0;
+    double largestMass = 0.0;
     int32_t lineCount = 0;
     for (int32_t u = 1; u <= nuclides; ++u) {
         // Codes are whole numbers below kFirstUncarriedCode; anything else
@@ -58,19 +60,35 @@ int32_t InventorySpectrum(double* energies, double* yields, SpectrumLines lines)
         const ResolvedNuclide nuclide = ResolveNuclide(id.z, id.a, id.i);
         if (!nuclide.found()) return kInventoryNuclideAbsent;
         w.row[u] = nuclide.row;
-        w.weight[u] = ActivityOfMass(nuclide.row, StoredResultCell(lastPoint, u));
+        const double mass = StoredResultCell(lastPoint, u);
+        largestMass = std::max(largestMass, std::fabs(mass));
+        w.weight[u] = ActivityOfMass(nuclide.row, mass);
         totalActivity += w.weight[u];
         lineCount += LinesOfRow(LineTable::kGamma, nuclide.row).count;
         if (withXrays) lineCount += LinesOfRow(LineTable::kXray, nuclide.row).count;
     }
     if (lineCount > kMaxWorkListLines) return kInventoryTooManyLines;
-    if (!(totalActivity > 0.0)) return 0;
+    // The shares do not depend on the unit of mass. Where the activities of
+    // the stored masses overflow (masses near the largest doubles), they are
+    // taken again per largest mass, which keeps every activity and their sum
+    // within range and leaves the shares as they are.
+    if (!std::isfinite(totalActivity) && largestMass > 0.0 && std::isfinite(largestMass)) {
+        totalActivity = 0.0;
+        for (int32_t u = 1; u <= nuclides; ++u) {
+            w.weight[u] = ActivityOfMass(w.row[u], StoredResultCell(lastPoint, u) / largestMass);
+            totalActivity += w.weight[u];
+        }
+    }
+    if (!(totalActivity > 0.0) || !std::isfinite(totalActivity)) return 0;
 
     // Work list: nuclide by nuclide, its gamma lines then its X-ray lines,
     // each yield scaled by the nuclide's share of the activity.
     int32_t m = 0;
     for (int32_t u = 1; u <= nuclides; ++u) {
         const double share = w.weight[u] / totalActivity;
+        // Stored masses are not negative, so every share lies in 0..1; a
+        // store that broke that could not give yields per decay.
+        if (!std::isfinite(share)) return kInventoryResultOutOfRange;
         AppendRun(w, m, LinesOfRow(LineTable::kGamma, w.row[u]), share);
         if (withXrays) AppendRun(w, m, LinesOfRow(LineTable::kXray, w.row[u]), share);
     }
@@ -90,6 +108,8 @@ int32_t InventorySpectrum(double* energies, double* yields, SpectrumLines lines)
     const int32_t runs = ConsolidateRuns(w.mergedEnergy, w.runStart, w.runPosition, m);
     for (int32_t k = 1; k <= m; ++k)
         if (w.runPosition[k] > 0) w.mergedYield[k - w.runPosition[k]] += w.mergedYield[k];
+    for (int32_t c = 1; c <= runs; ++c)
+        if (!std::isfinite(w.mergedYield[w.runStart[c]])) return kInventoryResultOutOfRange;
     for (int32_t c = 1; c <= runs; ++c) {
         energies[c] = w.mergedEnergy[w.runStart[c]];
         yields[c] = w.mergedYield[w.runStart[c]];

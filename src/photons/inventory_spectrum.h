@@ -16,6 +16,8 @@ inline constexpr int32_t kInventoryNuclideAbsent = -2;
 // The inventory's lines do not fit the work list of kMaxWorkListLines
 // entries.
 inline constexpr int32_t kInventoryTooManyLines = -16;
+// A share of the activity that is no finite number (nothing written).
+inline constexpr int32_t kInventoryResultOutOfRange = -18;
 
 // True when the decay result store holds at least one nuclide; only then do
 // the photon exports answer the identity (0, 0, 0) with a spectrum.
@@ -35,6 +37,11 @@ bool InventoryHoldsNuclides();
 //  - No activity at all (every stored nuclide stable, or all masses 0): the
 //    activity shares are undefined and nothing decays, so the spectrum is
 //    empty: 0, nothing written.
+//  - Masses whose activities overflow (near the largest doubles): the shares
+//    are formed from the masses per largest mass, which gives the same
+//    shares without leaving the range of doubles. A yield that is still no
+//    finite number (a store holding negative masses whose activities cancel)
+//    gives kInventoryResultOutOfRange, nothing written.
 // The work lists are fixed arrays on the call's stack; nothing is allocated.
 int32_t InventorySpectrum(double* energies, double* yields, SpectrumLines lines);
 

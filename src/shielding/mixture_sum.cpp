@@ -12,9 +12,13 @@
 // kMaxMixtureEntries + 1 is seen, before that entry is looked up, so a long
 // list gives -9 whatever its last entry holds. The arrays are read up to
 // index kMaxMixtureEntries (the energy that shows whether the list goes on).
+//
+// Weights so large that the sum leaves the range of doubles give -18, not an
+// infinity or a NaN.
 #include "shielding/mixture_sum.h"
 
 #include "base/capacities.h"
+#include "base/result_range.h"
 
 namespace radphys {
 
@@ -26,7 +30,7 @@ double MixtureSum(const int32_t* rows, const double* energies, const double* wei
         const double coefficient = RowLookup(rows[i], energies[i], column);
         if (LookupFailed(coefficient)) return coefficient;
         sum += weights[i] * coefficient;
-        if (!(energies[i + 1] > 0.0)) return sum;
+        if (!(energies[i + 1] > 0.0)) return FiniteOrOutOfRange(sum);
     }
 }
 

@@ -28,12 +28,17 @@
 //    -2 like any other unknown row.
 //  - A density that is NaN is not positive (-11, nothing stored), and a NaN
 //    row entry ends the component list like zero.
+//  - Densities, thicknesses and weights are finite doubles of any size; a
+//    result that leaves the range of doubles (1e300 g/cm^3 times a
+//    coefficient, a thickness of 1e308 cm) gives -18, never an infinity or
+//    a NaN.
 #include "shielding/shield.h"
 
 #include <cstdint>
 #include <limits>
 
 #include "base/capacities.h"
+#include "base/result_range.h"
 #include "base/settings.h"
 #include "nuclides/nuclide_lookup.h"
 #include "photons/nuclide_lines.h"
@@ -105,7 +110,7 @@ double ShieldLinearAttenuation(double energyEv) {
     double sum = 0.0;
     const double failure = AddComposition(energyEv, CoefficientColumn::kMassAttenuation, sum);
     if (LookupFailed(failure)) return failure;
-    return sum * gShield.density;
+    return FiniteOrOutOfRange(sum * gShield.density);
 }
 
 double ShieldEnergyAbsorption(double energyEv) {
@@ -114,14 +119,14 @@ double ShieldEnergyAbsorption(double energyEv) {
     double sum = 0.0;
     const double failure = AddComposition(energyEv, CoefficientColumn::kMassEnergyAbsorption, sum);
     if (LookupFailed(failure)) return failure;
-    return sum;
+    return FiniteOrOutOfRange(sum);
 }
 
 double ShieldMeanFreePaths(double energyEv) {
     if (!(energyEv > 0.0)) return kShieldEnergyNotPositive;
     const double attenuation = ShieldLinearAttenuation(energyEv);
     if (attenuation < 0.0) return attenuation;
-    return attenuation * gShield.thickness;
+    return FiniteOrOutOfRange(attenuation * gShield.thickness);
 }
 
 double ShieldLineAttenuation(int32_t z, int32_t a, int32_t i) {
@@ -138,7 +143,7 @@ double ShieldLineAttenuation(int32_t z, int32_t a, int32_t i) {
         const double failure = AddComposition(energies[k], CoefficientColumn::kMassAttenuation, total);
         if (LookupFailed(failure)) return failure;
     }
-    return total;
+    return FiniteOrOutOfRange(total);
 }
 
 }  // namespace radphys

@@ -1,0 +1,20 @@
+// The one code for a result that does not fit a double.
+//
+// Products of finite arguments can still leave the range of doubles: the
+// activity of 1e300 g, the dose rate of 1e308 Bq, a mixture weight of 1e308
+// times a coefficient. An export never hands back an infinity or a NaN as
+// if it were a value; it reports such a result as this code instead.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace radphys {
+
+inline constexpr int32_t kResultOutOfRangeCode = -18;
+inline constexpr double kResultOutOfRange = -18.0;
+
+// `value` when it is finite, the out-of-range code otherwise.
+inline double FiniteOrOutOfRange(double value) { return std::isfinite(value) ? value : kResultOutOfRange; }
+
+}  // namespace radphys
