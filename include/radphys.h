@@ -148,9 +148,7 @@ RADPHYS_API int32_t GETPHOTONS(double* energies, double* yields,
 RADPHYS_API double GETDOSE(int32_t Z, int32_t A, int32_t I);
 
 /* Dose rate in Sv/h at 1 m of `activityBq`. 0 without lines or for an absent
- * nuclide; -2 out of range; -7 negative activity; -18 out of range (an
- * activity above about 1e307 Bq, where the sum overflows before its
- * divisions). */
+ * nuclide; -2 out of range; -7 negative activity; -18 out of range. */
 RADPHYS_API double GETSV(int32_t Z, int32_t A, int32_t I, double activityBq);
 
 /* Photons per decay above the cut-off. 0 without lines or for an absent

@@ -38,8 +38,7 @@ protected:
 
 // Finite arguments whose result exceeds DBL_MAX (about 1.8e308), by hand:
 // 1e308 g of Co-60 is 1e308 x 4.2e13 Bq; DBL_MAX Bq of Bi-209 (half-life
-// about 6e26 s) is DBL_MAX x 2.9e8 g; GETSV forms 3.4 x the activity before
-// its divisions; lead's mu/rho at 100 keV is 5.5 cm^2/g, times a density or
+// about 6e26 s) is DBL_MAX x 2.9e8 g; lead's mu/rho at 100 keV is 5.5 cm^2/g, times a density or
 // weight of 1e308 (and the mean free paths of 1e308 cm of lead).
 TEST_F(FiniteResults, OverflowingResultsAreTheCodeMinus18) {
     const double lead[] = {1e308, 82.0, 0.0};
@@ -57,7 +56,6 @@ TEST_F(FiniteResults, OverflowingResultsAreTheCodeMinus18) {
         {"GETBEQ 1e308 g Co-60", [] { return GETBEQ(27, 60, 0, 1e308); }},
         {"GETTOXIC 1e308 g Co-60", [] { return GETTOXIC(27, 60, 0, 1e308); }},
         {"GETMASS DBL_MAX Bq Bi-209", [] { return GETMASS(83, 209, 0, DBL_MAX); }},
-        {"GETSV DBL_MAX Bq Co-60", [] { return GETSV(27, 60, 0, DBL_MAX); }},
         {"GETMAT_ATTEN weights 1e308", [&] { return GETMAT_ATTEN(rows, energies, weights); }},
         {"GETMAT_ATTEN_ENG weights 1e308",
          [&] {
@@ -76,6 +74,18 @@ TEST_F(FiniteResults, OverflowingResultsAreTheCodeMinus18) {
          }},
     };
     for (const auto& c : cases) EXPECT_EQ(c.call(), -18.0) << c.what;
+}
+
+// Where the defined order of steps overflows on the way but the result fits,
+// the result comes back: GETMASS of DBL_MAX Bq of Pb-210 (M x A overflows,
+// the mass is about 6e295 g) and GETSV of DBL_MAX Bq of Co-60 (3.4 x A
+// overflows before the divisions, the dose rate is about 6e295 Sv/h), each
+// linear in the activity.
+TEST_F(FiniteResults, IntermediateOverflowStillGivesTheResult) {
+    const long double mass = static_cast<long double>(GETMASS(82, 210, 0, 1.0)) * DBL_MAX;
+    EXPECT_NEAR(GETMASS(82, 210, 0, DBL_MAX), static_cast<double>(mass), 1e-12 * static_cast<double>(mass));
+    const long double dose = static_cast<long double>(GETDOSE(27, 60, 0)) * DBL_MAX;
+    EXPECT_NEAR(GETSV(27, 60, 0, DBL_MAX), static_cast<double>(dose), 1e-12 * static_cast<double>(dose));
 }
 
 // Masses near the largest doubles: their activities overflow, their shares

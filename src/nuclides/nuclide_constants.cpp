@@ -1,5 +1,7 @@
 #include "nuclides/nuclide_constants.h"
 
+#include <cmath>
+
 #include "base/result_range.h"
 #include "nuclides/nuclide_lookup.h"
 
@@ -23,7 +25,14 @@ double ActivityOfMass(int32_t row, double grams) {
 double MassOfActivity(int32_t row, double becquerel) {
     const NuclideRow& n = kNuclideRows[row];
     if (n.decayConstant == 0.0) return 0.0;  // a stable nuclide has no activity to invert
-    return n.atomicMass * becquerel * kAtomicMassUnitGrams / n.decayConstant;
+    const double grams = n.atomicMass * becquerel * kAtomicMassUnitGrams / n.decayConstant;
+    // The product M x A overflows for activities near the largest doubles
+    // while the mass itself (a factor 1e-22 / decay constant away) may still
+    // fit; such a mass is formed again with a wider exponent range.
+    if (!std::isfinite(grams) && std::isfinite(becquerel))
+        return static_cast<double>(static_cast<long double>(n.atomicMass) * becquerel * kAtomicMassUnitGrams /
+                                   n.decayConstant);
+    return grams;
 }
 
 double ToxicityOfMass(int32_t row, double grams) {

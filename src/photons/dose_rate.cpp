@@ -1,5 +1,7 @@
 #include "photons/dose_rate.h"
 
+#include <cmath>
+
 #include "base/capacities.h"
 #include "base/result_range.h"
 #include "base/settings.h"
@@ -41,6 +43,13 @@ double DoseRateFromSum(const PhotonDoseSum& prepared, double activityBq) {
     if (prepared.lineCount <= 0) return 0.0;
     const double d = prepared.sum * kDoseFactor * activityBq / kDoseFirstDivisor;
     if (d < 0) return kDoseNegativeResult;
+    // Activities near the largest doubles overflow the product before the
+    // two divisions bring it back into range: the same steps again with a
+    // wider exponent range (the result is unchanged wherever the plain
+    // steps stay finite).
+    if (!std::isfinite(d) && std::isfinite(activityBq))
+        return static_cast<double>(static_cast<long double>(prepared.sum) * kDoseFactor * activityBq /
+                                   kDoseFirstDivisor / kDoseSecondDivisor);
     return d / kDoseSecondDivisor;
 }
 
