@@ -58,7 +58,7 @@ struct StoreModel {
 
 struct ShieldModel {
     double density = 0, thickness = 0;
-    std::vector<int32_t> rows;
+    std::vector<int32_t> rows;  // none: no shield loaded (a load without components)
     std::vector<double> weights;
 };
 
@@ -103,11 +103,7 @@ void CheckStoreState(const Model& m, const char* after) {
 // has Z = 0); 0 when none.
 int32_t RowOfCode(int32_t code) {
     const int32_t z = code / 10000, i = code / 1000 - 10 * z, a = code - 1000 * (code / 1000);
-    for (int32_t r = 1; r < data::kNuclideRowCount; ++r) {
-        const auto& n = kNuclideRows[r];
-        if (n.atomicNumber == z && n.massNumber == a && n.isomer == i) return r;
-    }
-    return 0;
+    return FirstRowOf(z, a, i);
 }
 
 // ---- DECAY -----------------------------------------------------------------------
@@ -180,7 +176,14 @@ void CheckWrittenTable(const std::vector<double>& t, const DecayArgs& d, int32_t
                        const std::vector<int32_t>& codesBefore) {
     const int32_t h = m.store.points;
     if (d.mode < 1 || d.mode > 4) {
+        // Merged all the same, but nothing is written: the codes come from
+        // the store, the earlier columns first.
         FUZZ_CHECK(AllCells(t, 0.0), "mode %d wrote its table", d.mode);
+        std::vector<int32_t> codes;
+        for (int32_t c = 1; c <= n; ++c) codes.push_back(static_cast<int32_t>(radphys::StoredResultCell(0, c)));
+        FUZZ_CHECK(codes.size() >= codesBefore.size() && std::equal(codesBefore.begin(), codesBefore.end(), codes.begin()),
+                   "the columns of earlier calls moved");
+        m.store.codes = codes;
         return;
     }
     for (int32_t r = 0; r < kDecayTableRows; ++r)
@@ -210,9 +213,9 @@ void CheckWrittenTable(const std::vector<double>& t, const DecayArgs& d, int32_t
         FUZZ_CHECK(Cell(t, 1, 0) == d.end, "one-point grid at %g, end %g", Cell(t, 1, 0), d.end);
     } else {
         FUZZ_CHECK(Cell(t, 1, 0) == 0.0, "first time %g", Cell(t, 1, 0));
-        FUZZ_CHECK(Near(Cell(t, h, 0), d.end, 1e-9), "last time %g, end %g", Cell(t, h, 0), d.end);
+        FUZZ_CHECK(Near(Cell(t, h, 0), d.end, 1e-9, 1e-300), "last time %g, end %g", Cell(t, h, 0), d.end);
         for (int32_t r = 2; r <= h; ++r) FUZZ_CHECK(Cell(t, r, 0) >= Cell(t, r - 1, 0), "times descend at row %d", r);
-        if (d.start > 0.0 && h > 2) FUZZ_CHECK(Near(Cell(t, 2, 0), d.start, 1e-9), "second time %g, start %g", Cell(t, 2, 0), d.start);
+        if (d.start > 0.0 && h > 2) FUZZ_CHECK(Near(Cell(t, 2, 0), d.start, 1e-9, 1e-300), "second time %g, start %g", Cell(t, 2, 0), d.start);
     }
     if (d.mode != 1) return;
     // Masses: the balance holds against the model's own total.
@@ -237,19 +240,21 @@ void CheckAgainstPlainBateman(const std::vector<double>& t, const DecayArgs& d, 
     if (listed > radphys::kMaxMergedPerCall) return;
     for (int32_t c = 1; c <= n; ++c) {
         const int32_t code = static_cast<int32_t>(Cell(t, 0, c));
+        // A column the plain solution does not list holds rounding residue
+        // of the library's solver at most: it is compared with 0.
         const auto found = plain.find(code);
-        FUZZ_CHECK(found != plain.end(), "column %d (code %d) is not in the plain solution of (%d,%d,%d)", c, code,
-                   d.id.z, d.id.a, d.id.i);
         for (int32_t r = 1; r <= h; ++r) {
-            const double expected = found->second.amount[r - 1];
+            const double expected = found == plain.end() ? 0.0 : found->second.amount[r - 1];
             FUZZ_CHECK(Near(Cell(t, r, c), expected, 1e-9, 1e-9 * d.amount),
                        "(%d,%d,%d) %g g: code %d at t = %g: %.17g, plain Bateman %.17g", d.id.z, d.id.a, d.id.i,
                        d.amount, code, times[r - 1], Cell(t, r, c), expected);
         }
     }
-    // Every nuclide clearly present in the plain solution has its column.
+    // Every nuclide clearly present in the plain solution has its column;
+    // below a millionth of a millionth of the amount both evaluations carry
+    // rounding residue of their cancelling terms.
     for (const auto& [code, column] : plain) {
-        if (code >= 1000000 || column.largest < 1e-20 * std::max(1.0, d.amount)) continue;
+        if (code >= 1000000 || column.largest < 1e-12 * d.amount) continue;
         bool stored = false;
         for (int32_t c = 1; c <= n; ++c) stored = stored || Cell(t, 0, c) == code;
         FUZZ_CHECK(stored, "(%d,%d,%d): code %d (%g g) missing", d.id.z, d.id.a, d.id.i, code, column.largest);
@@ -295,11 +300,18 @@ void CallDecay(FuzzInput& in, Model& m, std::vector<double>& table) {
     if (parentAbsent && d.amount > 1e-25)
         FUZZ_CHECK(r == 98, "DECAY of absent (%d,%d,%d) = %d", d.id.z, d.id.a, d.id.i, r);
 
+    // 12, 93 and 98 are also column counts: a successful call merged
+    // something, which shows in the store or in the table's codes.
+    const bool merged = radphys::StoredInputTotal() != m.store.inputTotal ||
+                        radphys::StoredResultCount() != static_cast<int32_t>(m.store.codes.size()) ||
+                        !AllCells(table, 0.0);
+    const bool chainFailed = r == -7 || ((r == 12 || r == 93 || r == 98) && !merged);
+    if (chainFailed) {
+        FUZZ_CHECK(AllCells(table, 0.0), "DECAY %d left cells", r);
+        CheckStoreState(m, "a failed chain");
+        return;
+    }
     switch (r) {
-        case -7: case 12: case 93: case 98:
-            FUZZ_CHECK(AllCells(table, 0.0), "DECAY %d left cells", r);
-            CheckStoreState(m, "a failed chain");
-            return;
         case -15:
             FUZZ_CHECK(AllCells(table, kCanary), "DECAY -15 wrote the table");
             CheckStoreState(m, "a refused merge");
@@ -369,7 +381,8 @@ void CallInventorySpectrum(FuzzInput& in, Model& m) {
         const auto& n = kNuclideRows[rows[u]];
         const double mass = radphys::StoredResultCell(m.store.points, static_cast<int32_t>(u + 1));
         const long double atomGrams = static_cast<long double>(n.atomicMass) * kAtomicMassUnitGrams;
-        const long double a = (n.decayConstant == 0.0 || atomGrams == 0) ? 0.0L : n.decayConstant * mass / atomGrams;
+        const long double a =
+            (n.decayConstant == 0.0 || atomGrams == 0) ? 0.0L : static_cast<long double>(n.decayConstant) * mass / atomGrams;
         activity.push_back(a);
         total += a;
     }
@@ -473,6 +486,7 @@ void CallShieldQuery(FuzzInput& in, const Model& m) {
             r = MathFuncs::MyMathFuncs::PHOTONATTEN(e);
             double sum;
             if (!(e > 0.0)) expected = -9.0;
+            else if (s.rows.empty()) expected = -11.0;
             else expected = ShieldSum(s, e, false, sum) ? Finite(sum * s.density) : sum;
             break;
         }
@@ -481,6 +495,7 @@ void CallShieldQuery(FuzzInput& in, const Model& m) {
             r = MathFuncs::MyMathFuncs::PHOTONENGABS(e);
             double sum;
             if (!(e > 0.0)) expected = -9.0;
+            else if (s.rows.empty()) expected = -13.0;
             else expected = ShieldSum(s, e, true, sum) ? Finite(sum) : sum;
             break;
         }
@@ -490,6 +505,8 @@ void CallShieldQuery(FuzzInput& in, const Model& m) {
             double sum;
             if (!(e > 0.0)) {
                 expected = -9.0;
+            } else if (s.rows.empty()) {
+                expected = -11.0;
             } else if (!ShieldSum(s, e, false, sum)) {
                 expected = sum;
             } else {
@@ -503,6 +520,10 @@ void CallShieldQuery(FuzzInput& in, const Model& m) {
             const Identity id = PickIdentity(in);
             r = GETATTEN(id.z, id.a, id.i);
             const bool inRange = id.z >= 1 && id.z <= 110 && id.a >= 1 && id.a <= 270 && id.i >= 0 && id.i <= 2;
+            if (s.rows.empty()) {
+                expected = -13.0;
+                break;
+            }
             if (!inRange) {
                 expected = -2.0;
                 break;

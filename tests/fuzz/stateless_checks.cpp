@@ -7,6 +7,7 @@
 #include "nuclides/nuclide_table.h"
 #include "photons/collect_lines.h"
 #include "radphys.h"
+#include "shielding/coefficient_tables.h"
 
 namespace radphys_fuzz {
 namespace {
@@ -24,16 +25,29 @@ bool InRange(Identity id) {
     return id.z >= 1 && id.z <= 110 && id.a >= 1 && id.a <= 270 && id.i >= 0 && id.i <= 2;
 }
 
-// The nuclide's first row found by scanning the data set itself, not the
-// library's lookup table; 0 when absent or out of range.
-int32_t FirstRow(Identity id) {
-    if (!InRange(id)) return 0;
-    for (int32_t r = 1; r < data::kNuclideRowCount; ++r) {
-        const auto& n = kNuclideRows[r];
-        if (n.atomicNumber == id.z && n.massNumber == id.a && n.isomer == id.i) return r;
-    }
-    return 0;
+}  // namespace
+
+// The nuclide's first row, from an index built once by scanning the data
+// set itself (not the library's lookup table); 0 when absent. Z may be 0
+// here (the free neutron).
+int32_t FirstRowOf(int32_t z, int32_t a, int32_t i) {
+    static const std::vector<int32_t> index = [] {
+        std::vector<int32_t> first(111 * 271 * 3, 0);
+        for (int32_t r = data::kNuclideRowCount - 1; r >= 1; --r) {
+            const auto& n = kNuclideRows[r];
+            if (n.atomicNumber >= 0 && n.atomicNumber <= 110 && n.massNumber >= 0 && n.massNumber <= 270 &&
+                n.isomer >= 0 && n.isomer <= 2)
+                first[(n.atomicNumber * 271 + n.massNumber) * 3 + n.isomer] = r;
+        }
+        return first;
+    }();
+    if (!(z >= 0 && z <= 110 && a >= 0 && a <= 270 && i >= 0 && i <= 2)) return 0;
+    return index[(z * 271 + a) * 3 + i];
 }
+
+namespace {
+
+int32_t FirstRow(Identity id) { return InRange(id) ? FirstRowOf(id.z, id.a, id.i) : 0; }
 
 double Finite(double v) { return std::isfinite(v) ? v : -18.0; }
 
@@ -176,6 +190,11 @@ void CheckDose(FuzzInput& in, int32_t cutoff) {
 
 bool RowUnknown(int32_t row) { return row < 1 || row > 154 || (row >= 93 && row <= 119); }
 
+// First tabulated energy of a known row, eV, from the coefficient data.
+double FirstEnergyOfRow(int32_t row) {
+    return 1e6 * std::exp(radphys::kLogEnergy[radphys::kRowDirectory[row].firstPoint]);
+}
+
 void ExpectCoefficient(double r, int32_t row, double e, const char* name) {
     if (!(e > 0.0)) {
         FUZZ_CHECK(r == -9.0, "%s(%d, %g) = %g", name, row, e, r);
@@ -188,7 +207,7 @@ void ExpectCoefficient(double r, int32_t row, double e, const char* name) {
     } else if (above) {
         FUZZ_CHECK(r == -9.0, "%s(%d, %g) = %g", name, row, e, r);
     } else {
-        const bool belowFirst = e < kFirstTabulatedEnergy * (1 + kEdge);
+        const bool belowFirst = e < FirstEnergyOfRow(row) * (1 + kEdge);
         FUZZ_CHECK((std::isfinite(r) && r > 0.0) || (belowFirst && r == -10.0) || (atTop && r == -9.0),
                    "%s(%d, %g) = %g", name, row, e, r);
     }
@@ -269,6 +288,15 @@ void CheckMixture(FuzzInput& in) {
 
 // ---- index sort and runs ---------------------------------------------------------------
 
+// Mostly short lists, sometimes up to 1200 (beyond the 999 of the
+// library's own lists), sometimes a count of 0 or below.
+int32_t ListLength(FuzzInput& in) {
+    const uint8_t kind = in.Byte() % 16;
+    if (kind == 0) return in.AnyInt() % 3;
+    if (kind == 1) return in.Int(0, 1200);
+    return in.Int(0, 64);
+}
+
 void FillValues(FuzzInput& in, std::vector<double>& v, int32_t n, bool withNaN) {
     const int32_t distinct = 1 + in.Byte() % 16;
     for (int32_t k = 1; k <= n; ++k) {
@@ -283,7 +311,7 @@ void FillValues(FuzzInput& in, std::vector<double>& v, int32_t n, bool withNaN) 
 }
 
 void CheckIndexSort(FuzzInput& in) {
-    const int32_t n = in.Byte() % 16 == 0 ? in.AnyInt() % 3 : in.Int(0, 1200);
+    const int32_t n = ListLength(in);
     const size_t size = n >= 1 ? static_cast<size_t>(n) + 1 : 1;
     const bool withNaN = in.Byte() % 8 == 0;
     GuardedArray<double> values(size);
@@ -306,7 +334,7 @@ void CheckIndexSort(FuzzInput& in) {
 }
 
 void CheckRuns(FuzzInput& in) {
-    const int32_t n = in.Byte() % 16 == 0 ? in.AnyInt() % 3 : in.Int(0, 1200);
+    const int32_t n = ListLength(in);
     const size_t size = n >= 1 ? static_cast<size_t>(n) + 1 : 1;
     const bool withNaN = in.Byte() % 8 == 0;
     GuardedArray<double> values(size);

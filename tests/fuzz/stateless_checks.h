@@ -29,6 +29,10 @@ struct ModelLines {
 enum class Tables { kGamma, kXray, kBoth };
 ModelLines ExpectedLines(Identity id, Tables tables, int32_t cutoff);
 
+// First row of a nuclide (Z may be 0: the free neutron), 0 when absent,
+// from the data set itself rather than the library's lookup table.
+int32_t FirstRowOf(int32_t z, int32_t a, int32_t i);
+
 // One call of a stateless export, chosen by the input. `cutoff` is the
 // current energy cut-off (the caller's model of it).
 void CallStatelessExport(FuzzInput& in, int32_t cutoff);

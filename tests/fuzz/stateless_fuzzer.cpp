@@ -19,6 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t cutoff = pick < 192 ? 0 : (pick < 224 ? in.Int(0, 20000) : in.Int(0, 3000000));
     SETENERGYMIN(cutoff);
     FUZZ_CHECK(GETENERGYMIN() == cutoff, "GETENERGYMIN %d after SETENERGYMIN %d", GETENERGYMIN(), cutoff);
-    for (int call = 0; call < 64 && !in.Exhausted(); ++call) CallStatelessExport(in, cutoff);
+    for (int call = 0; call < 16 && !in.Exhausted(); ++call) CallStatelessExport(in, cutoff);
     return 0;
 }

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# CI: builds the two fuzz targets with clang's libFuzzer under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and runs each for two minutes from the
+# committed corpus (tests/fuzz/corpus). A broken promise, a crash, a leak, a
+# sanitizer report or a hang fails the run; the failing input is left in
+# build-fuzz/findings/ for tests/fuzz/README.md's replay steps.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${RADPHYS_FUZZ_SECONDS:-120}
+
+# clang and its runtime libraries (libFuzzer, the sanitizers), when missing.
+packages=(clang libclang-rt-dev cmake make)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  as_root=()
+  [[ $(id -u) -eq 0 ]] || as_root=(sudo)
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DRADPHYS_FUZZ=ON -DRADPHYS_SANITIZE=ON -DRADPHYS_BUILD_TESTS=OFF -DRADPHYS_BUILD_BENCH=OFF
+cmake --build build-fuzz -j2 --target radphys_fuzz_stateful radphys_fuzz_stateless
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+findings=build-fuzz/findings
+status=0
+for target in stateful stateless; do
+  echo "=== fuzzing ${target} for ${seconds} s from tests/fuzz/corpus/${target}"
+  # New inputs go to a scratch folder; the committed corpus is only read.
+  work=build-fuzz/corpus-${target}
+  rm -rf "$work" && mkdir -p "$work" "$findings"
+  if build-fuzz/tests/fuzz/radphys_fuzz_${target} -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 \
+       -print_final_stats=1 -artifact_prefix="$findings/${target}-" "$work" "tests/fuzz/corpus/${target}"; then
+    echo "=== ${target}: no finding"
+  else
+    echo "=== ${target}: FINDING (input in $findings/)"
+    status=1
+  fi
+done
+exit $status
