@@ -63,7 +63,7 @@ public:
     }
 
     // A finite double between 10^lo and 10^hi, either sign when `signed_`.
-    double Magnitude(int lo, int hi, bool signed_ = false) {
+    double Magnitude(double lo, double hi, bool signed_ = false) {
         const double exponent = lo + (hi - lo) * (U32() / 4294967295.0);
         double v = std::pow(10.0, exponent);
         if (!std::isfinite(v)) v = DBL_MAX;

@@ -57,6 +57,28 @@ def spectrum(with_xrays):
     return bytes([SPECTRUM, 1 if with_xrays else 0])
 
 
+def buildup_seed():
+    """A 4 x 4 build-up table (one byte per entry, see CallLoadBuildup),
+    then lookups at tabulated points, between them and outside."""
+    table = bytes([LOAD_BUILDUP, 3, 2, 2])  # default dimensions: 2 + 2 = 4 and 4
+    table += u32(0x80000000)  # first energy 10^4.5
+    table += bytes([8, 8, 8, 8])  # energies rising by 1.5
+    table += u32(0x80000000)  # largest depth 10
+    for row in range(4):
+        table += bytes([16])  # the depth halves
+        table += bytes([20 - 4 * row + c for c in range(4)])  # factors
+    lookups = b""
+    for column in range(4):
+        for row in range(5):
+            kind = (column + row) % 4
+            lookups += bytes([GET_BUILDUP, kind, column, row])
+            if kind != 0:
+                lookups += bytes([0x40, 0, 0, 0, column & 1])
+            if kind != 1:
+                lookups += u32(0x70000000)
+    return table + lookups
+
+
 SEEDS = {
     # A mixture on a geometric grid, its gamma and photon spectra, then a
     # second parent, and the same parents again in activity mode (-6 first).
@@ -83,12 +105,14 @@ SEEDS = {
     + decay(2, 5, 0, 1.0, 0.0, 100.0, 2, 1, True) + spectrum(True),
     "huge_amount": decay(27, 60, 0, 1e300, 0.0, 0.0, 1, 1, False) + spectrum(True)
     + bytes([RESETMEM]) + decay(27, 60, 0, 1e300, 0.0, 0.0, 1, 2, False),
-    # The cut-off, the shield and the build-up table: the fuzzer fills in
-    # their arguments from the bytes that follow each selector.
-    "shield_and_buildup": bytes([SETTINGS, 0, 1]) + bytes([LOAD_SHIELD] + [3] * 24)
+    # The cut-off, the shield and its queries: the fuzzer fills in their
+    # arguments from the bytes that follow each selector.
+    "shield": bytes([SETTINGS, 0, 1]) + bytes([LOAD_SHIELD] + [3] * 24)
     + bytes([SHIELD_QUERY, 3, 0, 0, 0, 0, 3]) + bytes([SHIELD_QUERY, 3, 0x80, 0, 0, 0, 0])
-    + bytes([LOAD_BUILDUP, 3, 4, 5] + [7] * 200) + bytes([GET_BUILDUP, 0, 1, 2, 3])
-    + bytes([GET_BUILDUP, 2, 1, 1, 0, 0, 0, 0]) + bytes([LOAD_TAYLORS, 2, 3, 0, 5, 1] + [1] * 80),
+    + bytes([SHIELD_QUERY, 3, 0x80, 0, 0, 0, 3]) + identity(27, 60, 0),
+    "buildup": buildup_seed(),
+    "taylors": bytes([LOAD_TAYLORS, 2, 3, 4, 2, 0]) + bytes([1] * 40)
+    + bytes([LOAD_TAYLORS, 2, 1, 0, 2, 0]) + bytes([2] * 24),
 }
 
 

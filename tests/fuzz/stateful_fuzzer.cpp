@@ -403,13 +403,11 @@ void CallInventorySpectrum(FuzzInput& in, Model& m) {
     }
     FUZZ_CHECK(r == static_cast<int32_t>(expected.size()), "spectrum of %zu energies returned %d", expected.size(), r);
     int32_t k = 1;
-    long double yieldSum = 0;
     for (auto it = expected.rbegin(); it != expected.rend(); ++it, ++k) {
         FUZZ_CHECK(energies[k] == it->first, "spectrum line %d at %g, expected %g", k, energies[k], it->first);
         FUZZ_CHECK(std::isfinite(yields[k]) && Near(yields[k], static_cast<double>(it->second), 1e-9, 1e-12 * 2),
                    "spectrum line %d (%g eV): yield %.17g, expected %.17g", k, energies[k], yields[k],
                    static_cast<double>(it->second));
-        yieldSum += it->second;
     }
     FUZZ_CHECK(energies[0] == canary && yields[0] == canary, "spectrum wrote element 0");
     FUZZ_CHECK(energies.Untouched(static_cast<size_t>(r) + 1) && yields.Untouched(static_cast<size_t>(r) + 1),
@@ -563,19 +561,23 @@ void CallLoadBuildup(FuzzInput& in, Model& m) {
     const bool fits = mfp >= 3 && mfp <= 500 && ne >= 3 && ne <= 500;
     GuardedArray<double> t(fits ? static_cast<size_t>(mfp) * 501 + ne + 1 : 1);
     if (fits) {
+        // One byte per entry, so that a table leaves input for the lookups:
+        // energies rising by a factor 1 + k/16, depths falling by k/32,
+        // factors 1 + 0.37 k; now and then any double instead, a repeated
+        // energy, a negative depth or a factor near the largest doubles.
         double e = in.Magnitude(3, 6);
         for (int32_t j = 1; j <= ne; ++j) {
-            const uint8_t kind = in.Byte() % 32;
-            t[j] = kind == 0 ? in.AnyDouble() : (kind == 1 ? e : (e *= 1.0 + in.Magnitude(-3, 0.5)));
+            const uint8_t k = in.Byte() % 32;
+            t[j] = k == 0 ? in.AnyDouble() : (k == 1 ? e : (e *= 1.0 + k / 16.0));
         }
         double d = in.Magnitude(0, 2);
         for (int32_t i = 1; i <= mfp; ++i) {
-            const uint8_t kind = in.Byte() % 32;
-            t[static_cast<size_t>(i) * 501] = kind == 0 ? in.AnyDouble() : (kind == 1 ? -d : (d *= in.Magnitude(-1, -0.01)));
+            const uint8_t k = in.Byte() % 32;
+            t[static_cast<size_t>(i) * 501] = k == 0 ? in.AnyDouble() : (k == 1 ? -d : (d *= k / 32.0));
             for (int32_t j = 1; j <= ne; ++j) {
                 const uint8_t f = in.Byte() % 64;
                 t[static_cast<size_t>(i) * 501 + j] =
-                    f == 0 ? in.AnyDouble() : (f == 1 ? in.Magnitude(200, 308) : in.Magnitude(0, 1.5));
+                    f == 0 ? in.AnyDouble() : (f == 1 ? in.Magnitude(200, 308) : 1.0 + 0.37 * (f - 2));
             }
         }
     }
