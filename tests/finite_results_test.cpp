@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "base/capacities.h"
@@ -111,6 +112,19 @@ TEST_F(FiniteResults, InventorySharesOfHugeMassesStayFinite) {
     for (size_t k = 0; k < plain.lines.size(); ++k) {
         EXPECT_EQ(huge.lines[k].energy, plain.lines[k].energy);
         EXPECT_NEAR(huge.lines[k].yield, plain.lines[k].yield, 1e-14 * plain.lines[k].yield);
+    }
+}
+
+// A stored mass that is no finite number (sums of amounts near the largest
+// doubles) leaves no share of the activity: -18, arrays untouched, where the
+// spectrum used to come back empty as if nothing decayed.
+TEST_F(FiniteResults, InventoryWithAnInfiniteMassIsOutOfRange) {
+    ASSERT_EQ(StoreOnePointInventory({{550137, 1.0}, {270060, 1.0}}), 0);
+    const double inf = std::numeric_limits<double>::infinity();
+    ASSERT_EQ(StoreOnePointInventory({{550137, 1.0}, {270060, inf}}), 0);
+    for (auto spectrum : {GETGAMMA, GETPHOTONS}) {
+        const auto call = CallExport(spectrum, 0, 0, 0);
+        EXPECT_EQ(call.result, -18);
     }
 }
 

@@ -50,6 +50,7 @@ int32_t InventorySpectrum(double* energies, double* yields, SpectrumLines lines)
     // and count its lines, before anything is built or written.
     double totalActivity = 0.0;
     double largestMass = 0.0;
+    bool massOutOfRange = false;
     int32_t lineCount = 0;
     for (int32_t u = 1; u <= nuclides; ++u) {
         // Codes are whole numbers below kFirstUncarriedCode; anything else
@@ -61,18 +62,21 @@ int32_t InventorySpectrum(double* energies, double* yields, SpectrumLines lines)
         if (!nuclide.found()) return kInventoryNuclideAbsent;
         w.row[u] = nuclide.row;
         const double mass = StoredResultCell(lastPoint, u);
-        largestMass = std::max(largestMass, std::fabs(mass));
+        // A mass that is no finite number has no share of the activity.
+        if (!std::isfinite(mass)) massOutOfRange = true;
+        if (std::isfinite(mass)) largestMass = std::max(largestMass, std::fabs(mass));
         w.weight[u] = ActivityOfMass(nuclide.row, mass);
         totalActivity += w.weight[u];
         lineCount += LinesOfRow(LineTable::kGamma, nuclide.row).count;
         if (withXrays) lineCount += LinesOfRow(LineTable::kXray, nuclide.row).count;
     }
     if (lineCount > kMaxWorkListLines) return kInventoryTooManyLines;
+    if (massOutOfRange) return kInventoryResultOutOfRange;
     // The shares do not depend on the unit of mass. Where the activities of
     // the stored masses overflow (masses near the largest doubles), they are
     // taken again per largest mass, which keeps every activity and their sum
     // within range and leaves the shares as they are.
-    if (!std::isfinite(totalActivity) && largestMass > 0.0 && std::isfinite(largestMass)) {
+    if (!std::isfinite(totalActivity) && largestMass > 0.0) {
         totalActivity = 0.0;
         for (int32_t u = 1; u <= nuclides; ++u) {
             w.weight[u] = ActivityOfMass(w.row[u], StoredResultCell(lastPoint, u) / largestMass);

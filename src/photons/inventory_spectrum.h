@@ -39,9 +39,10 @@ bool InventoryHoldsNuclides();
 //    empty: 0, nothing written.
 //  - Masses whose activities overflow (near the largest doubles): the shares
 //    are formed from the masses per largest mass, which gives the same
-//    shares without leaving the range of doubles. A yield that is still no
-//    finite number (a store holding negative masses whose activities cancel)
-//    gives kInventoryResultOutOfRange, nothing written.
+//    shares without leaving the range of doubles. A stored mass that is no
+//    finite number (sums of amounts near the largest doubles), or a yield
+//    that is still no finite number (negative masses whose activities
+//    cancel), gives kInventoryResultOutOfRange, nothing written.
 // The work lists are fixed arrays on the call's stack; nothing is allocated.
 int32_t InventorySpectrum(double* energies, double* yields, SpectrumLines lines);
 

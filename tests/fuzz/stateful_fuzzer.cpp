@@ -380,6 +380,11 @@ void CallInventorySpectrum(FuzzInput& in, Model& m) {
     for (size_t u = 0; u < rows.size(); ++u) {
         const auto& n = kNuclideRows[rows[u]];
         const double mass = radphys::StoredResultCell(m.store.points, static_cast<int32_t>(u + 1));
+        if (!std::isfinite(mass)) {
+            // Merged sums beyond the largest double: no share can be given.
+            FUZZ_CHECK(r == -18 && energies.Untouched() && yields.Untouched(), "spectrum with a mass of %g: %d", mass, r);
+            return;
+        }
         const long double atomGrams = static_cast<long double>(n.atomicMass) * kAtomicMassUnitGrams;
         const long double a =
             (n.decayConstant == 0.0 || atomGrams == 0) ? 0.0L : static_cast<long double>(n.decayConstant) * mass / atomGrams;
