@@ -23,9 +23,10 @@ target_compile_definitions(radphys_tests PRIVATE
 set_target_properties(radphys_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # The C host that binds radphys.dll by name, beside the DLL.
+# It also links the import library, as a host built against the header does.
 add_executable(radphys_dll_host ${CMAKE_CURRENT_SOURCE_DIR}/windows/dll_host.c)
 set_target_properties(radphys_dll_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-add_dependencies(radphys_dll_host radphys)
+target_link_libraries(radphys_dll_host PRIVATE radphys)
 
 # The DLL's export and import tables.
 add_test(NAME windows_dll_exports

@@ -7,7 +7,9 @@
  * from the compiled-in data or by hand. On 32-bit Windows it also checks the
  * calling conventions by watching the stack pointer across a call: a
  * __stdcall export removes its own arguments, a __cdecl member leaves them
- * to the caller.
+ * to the caller. It is also linked with the DLL's import library through the
+ * library's header, as a C host built against radphys.h is, and checks that
+ * both ways reach the same functions.
  *
  * Prints one line per check and exits 0 only when every check passed.
  */
@@ -18,8 +20,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "radphys.h"
+
 /* The plain exports' convention, as the library's header declares it. */
-#define PLAIN __stdcall
+#define PLAIN RADPHYS_CALL
 
 typedef int32_t(PLAIN* IntOfVoid)(void);
 typedef int32_t(PLAIN* IntOfInt)(int32_t);
@@ -142,6 +146,16 @@ static void CheckConventions(void) {
 }
 #endif
 
+/* The plain exports as a host compiled against the header calls them: bound
+ * at load through the import library (on 32-bit Windows by the compiler's
+ * NAME@bytes symbols). */
+static void CheckHeaderBinding(void) {
+    Check(GETVERSION() == 101, "GETVERSION through the header and import library");
+    CheckNear(HALFLIFE(27, 60, 0), 166344200.0, 1e-12, "HALFLIFE of Co-60 through the header");
+    Check((AnyFunction)GETVERSION == Bind("GETVERSION") && (AnyFunction)DECAY == Bind("DECAY"),
+          "the import library and GetProcAddress reach the same functions");
+}
+
 /* The host's decay table, 1001 rows of 301 doubles. */
 static double decayTable[1001 * 301];
 
@@ -191,6 +205,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     printf("ok    all 31 exports bound by name\n");
+    CheckHeaderBinding();
 
 #if defined(__i386__)
     CheckConventions();
