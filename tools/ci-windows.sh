@@ -72,9 +72,10 @@ rm -rf "$WINEPREFIX"
 "$wine_dir/wineserver64" -w  # wineboot's own server ends first
 mkdir -p "$WINEPREFIX/drive_c/windows/syswow64"
 ln -sf "$wine32_windows"/* "$WINEPREFIX/drive_c/windows/syswow64/"
-# A persistent server, with its own output: a script that waited on a pipe
-# the server holds open would never finish.
-"$wine_dir/wineserver64" -p > "$work/wineserver.log" 2>&1 &
+# A persistent server kept in the foreground (so that $! is the server and
+# can be stopped by its id), with its own output: a script that waited on a
+# pipe the server holds open would never finish.
+"$wine_dir/wineserver64" -f -p > "$work/wineserver.log" 2>&1 &
 wineserver_pid=$!
 
 echo "=== Windows: test host against the 64-bit DLL (wine64)"
