@@ -29,14 +29,35 @@
 
 #include <stdint.h>
 
+/*
+ * Linkage and calling convention.
+ *
+ * RADPHYS_API marks the exports. On Windows the DLL's export table comes from
+ * its module-definition file (plain names, and the Microsoft names of the
+ * seven members), so the library's own build marks nothing (a dllexport would
+ * add the GNU names too) and a host imports; define RADPHYS_STATIC when
+ * linking the library's objects directly. Elsewhere it sets default
+ * visibility.
+ *
+ * RADPHYS_CALL is the calling convention of the 24 plain exports: __stdcall
+ * on Windows, so that the 32-bit DLL can be called from hosts that only speak
+ * it (a spreadsheet macro's Declare); the callee removes its arguments from
+ * the stack and the DLL exports the names undecorated. A C host declares the
+ * functions through this header and needs nothing else. On 64-bit Windows
+ * there is one convention and the keyword changes nothing; off Windows the
+ * macro is empty. The seven members keep the default (__cdecl), which their
+ * decorated names encode.
+ */
 #if defined(_WIN32)
-#  if defined(RADPHYS_BUILDING_LIBRARY)
-#    define RADPHYS_API __declspec(dllexport)
+#  if defined(RADPHYS_BUILDING_LIBRARY) || defined(RADPHYS_STATIC)
+#    define RADPHYS_API
 #  else
 #    define RADPHYS_API __declspec(dllimport)
 #  endif
+#  define RADPHYS_CALL __stdcall
 #else
 #  define RADPHYS_API __attribute__((visibility("default")))
+#  define RADPHYS_CALL
 #endif
 
 #ifdef __cplusplus
@@ -47,33 +68,33 @@ extern "C" {
 
 /* Sets the photon energy cut-off in eV (a negative value is stored as 0).
  * Returns 0. */
-RADPHYS_API int32_t SETENERGYMIN(int32_t cutoffEv);
+RADPHYS_API int32_t RADPHYS_CALL SETENERGYMIN(int32_t cutoffEv);
 
 /* Returns the photon energy cut-off in eV (0 at load). */
-RADPHYS_API int32_t GETENERGYMIN(void);
+RADPHYS_API int32_t RADPHYS_CALL GETENERGYMIN(void);
 
 /* Returns the library version, 101. */
-RADPHYS_API int32_t GETVERSION(void);
+RADPHYS_API int32_t RADPHYS_CALL GETVERSION(void);
 
 /* ---- nuclide constants -------------------------------------------------- */
 
 /* Half-life in s; 0 for a stable nuclide. -2 when Z, A, I are out of range
  * or the nuclide is not in the data set. */
-RADPHYS_API double HALFLIFE(int32_t Z, int32_t A, int32_t I);
+RADPHYS_API double RADPHYS_CALL HALFLIFE(int32_t Z, int32_t A, int32_t I);
 
 /* Activity in Bq of `massGrams` of the nuclide; 0 for a stable nuclide.
  * A negative mass gives a negative activity (not an error). -2 as HALFLIFE;
  * -18 out of range (masses near the largest doubles). */
-RADPHYS_API double GETBEQ(int32_t Z, int32_t A, int32_t I, double massGrams);
+RADPHYS_API double RADPHYS_CALL GETBEQ(int32_t Z, int32_t A, int32_t I, double massGrams);
 
 /* Mass in g of the nuclide that has `activityBq`; 0 for a stable nuclide.
  * -2 as HALFLIFE; -18 out of range. */
-RADPHYS_API double GETMASS(int32_t Z, int32_t A, int32_t I, double activityBq);
+RADPHYS_API double RADPHYS_CALL GETMASS(int32_t Z, int32_t A, int32_t I, double activityBq);
 
 /* Activity of `massGrams` times the ICRP worker ingestion dose coefficient
  * (committed effective dose, Sv); 0 for a stable or unlisted nuclide.
  * -2 as HALFLIFE; -18 out of range. */
-RADPHYS_API double GETTOXIC(int32_t Z, int32_t A, int32_t I, double massGrams);
+RADPHYS_API double RADPHYS_CALL GETTOXIC(int32_t Z, int32_t A, int32_t I, double massGrams);
 
 /* ---- decay -------------------------------------------------------------- */
 
@@ -106,12 +127,12 @@ RADPHYS_API double GETTOXIC(int32_t Z, int32_t A, int32_t I, double massGrams);
  * daughter is absent from the data set; -18 out of range: a converted cell
  * (mode 2, 3 or 4) beyond the range of doubles, the table all 0 and the
  * call's amounts merged (as for -8). */
-RADPHYS_API int32_t DECAY(double* table, int32_t Z, int32_t A, int32_t I,
-                          double amountGrams, double startSeconds,
-                          double endSeconds, int32_t points, int32_t mode);
+RADPHYS_API int32_t RADPHYS_CALL DECAY(double* table, int32_t Z, int32_t A, int32_t I,
+                                       double amountGrams, double startSeconds,
+                                       double endSeconds, int32_t points, int32_t mode);
 
 /* Clears the decay result store and forgets its time grid. Returns 0. */
-RADPHYS_API int32_t RESETMEM(void);
+RADPHYS_API int32_t RADPHYS_CALL RESETMEM(void);
 
 /* ---- photon lines --------------------------------------------------------- */
 
@@ -123,37 +144,37 @@ RADPHYS_API int32_t RESETMEM(void);
  * arrays of 1000 elements always suffice).
  * -2 identity out of range, nuclide absent, or (0,0,0) with an empty store;
  * -16 the inventory has more than 999 lines (arrays untouched); -18 out of
- * range: a share of the activity that is no finite number (nothing
- * written; stored masses whose activities overflow still give their
- * shares). */
-RADPHYS_API int32_t GETGAMMA(double* energies, double* yields,
-                             int32_t Z, int32_t A, int32_t I);
+ * range: a stored mass or a share of the activity that is no finite number
+ * (nothing written; stored masses whose activities overflow still give
+ * their shares). */
+RADPHYS_API int32_t RADPHYS_CALL GETGAMMA(double* energies, double* yields,
+                                          int32_t Z, int32_t A, int32_t I);
 
 /* X-ray and annihilation lines of the nuclide above the cut-off, as
  * GETGAMMA; no inventory mode. -2 as GETGAMMA. */
-RADPHYS_API int32_t GETXRAYS(double* energies, double* yields,
-                             int32_t Z, int32_t A, int32_t I);
+RADPHYS_API int32_t RADPHYS_CALL GETXRAYS(double* energies, double* yields,
+                                          int32_t Z, int32_t A, int32_t I);
 
 /* Gamma lines then X-ray lines of the nuclide above the cut-off (two
  * ascending runs); with (0, 0, 0) and a non-empty store the inventory
  * spectrum of both tables, as GETGAMMA. Codes as GETGAMMA. */
-RADPHYS_API int32_t GETPHOTONS(double* energies, double* yields,
-                               int32_t Z, int32_t A, int32_t I);
+RADPHYS_API int32_t RADPHYS_CALL GETPHOTONS(double* energies, double* yields,
+                                            int32_t Z, int32_t A, int32_t I);
 
 /* ---- dose rate and source weight ------------------------------------------ */
 
 /* Dose rate in Sv/h at 1 m per Bq from an unshielded point source (the
  * nuclide's own photon lines above the cut-off, tissue energy absorption).
  * 0 without lines; -2 out of range or absent; -7 negative intermediate. */
-RADPHYS_API double GETDOSE(int32_t Z, int32_t A, int32_t I);
+RADPHYS_API double RADPHYS_CALL GETDOSE(int32_t Z, int32_t A, int32_t I);
 
 /* Dose rate in Sv/h at 1 m of `activityBq`. 0 without lines or for an absent
  * nuclide; -2 out of range; -7 negative activity; -18 out of range. */
-RADPHYS_API double GETSV(int32_t Z, int32_t A, int32_t I, double activityBq);
+RADPHYS_API double RADPHYS_CALL GETSV(int32_t Z, int32_t A, int32_t I, double activityBq);
 
 /* Photons per decay above the cut-off. 0 without lines or for an absent
  * nuclide; -2 out of range; -7 negative sum. */
-RADPHYS_API double GETMCNPWT(int32_t Z, int32_t A, int32_t I);
+RADPHYS_API double RADPHYS_CALL GETMCNPWT(int32_t Z, int32_t A, int32_t I);
 
 /* ---- interaction coefficients ----------------------------------------------- */
 
@@ -161,26 +182,26 @@ RADPHYS_API double GETMCNPWT(int32_t Z, int32_t A, int32_t I);
  * (1..92 elements by Z, 120..154 compounds and mixtures) at `energyEv`,
  * log-log interpolated. -9 energy <= 0 or above 20 MeV; -2 row outside
  * 1..154 or an empty row (93..119); -10 energy below the row's first point. */
-RADPHYS_API double GETELEM_ATTEN(int32_t row, double energyEv);
+RADPHYS_API double RADPHYS_CALL GETELEM_ATTEN(int32_t row, double energyEv);
 
 /* Mass energy-absorption coefficient mu_en/rho (cm^2/g); codes as
  * GETELEM_ATTEN. */
-RADPHYS_API double GETELEM_ATTEN_ENG(int32_t row, double energyEv);
+RADPHYS_API double RADPHYS_CALL GETELEM_ATTEN_ENG(int32_t row, double energyEv);
 
 /* Sum of weights[i] * mu/rho(rows[i], energies[i]) over the list that ends
  * before the first later entry whose energy is not positive.
  * -9 energies[0] <= 0 or more than 100 entries; a failing entry ends the call
  * with its own code (-2, -9, -10); -18 out of range (weights so large that
  * the sum is no finite number). */
-RADPHYS_API double GETMAT_ATTEN(const int32_t* rows, const double* energies,
-                                const double* weights);
+RADPHYS_API double RADPHYS_CALL GETMAT_ATTEN(const int32_t* rows, const double* energies,
+                                             const double* weights);
 
 /* mu_en/rho of soft tissue (ICRU-44) in cm^2/g; below 1 keV a fitted
  * extrapolation. -9 energy <= 0 or above 20 MeV. */
-RADPHYS_API double GETABSORB(double energyEv);
+RADPHYS_API double RADPHYS_CALL GETABSORB(double energyEv);
 
 /* mu_en/rho of dry air in cm^2/g; as GETABSORB. */
-RADPHYS_API double GETEXPOSURE(double energyEv);
+RADPHYS_API double RADPHYS_CALL GETEXPOSURE(double energyEv);
 
 /* ---- shield --------------------------------------------------------------- */
 
@@ -190,7 +211,7 @@ RADPHYS_API double GETEXPOSURE(double energyEv);
  * 32-bit integer, is stored as an unknown row (its lookups give -2).
  * Returns 1 + number of components; -11 density <= 0 (nothing stored);
  * -12 100 or more components (the shield is replaced by the first 100). */
-RADPHYS_API int32_t LOAD_SHIELD(const double* a, const double* b);
+RADPHYS_API int32_t RADPHYS_CALL LOAD_SHIELD(const double* a, const double* b);
 
 /* Sum over the nuclide's photon lines above the cut-off of the shield
  * material's mu/rho (cm^2/g); yields, density and thickness do not enter.
@@ -198,7 +219,7 @@ RADPHYS_API int32_t LOAD_SHIELD(const double* a, const double* b);
  * nuclide; a failing coefficient lookup ends the call with its code (-2 for a
  * component with an unknown row; a line below 1 keV gives -10 unless the
  * cut-off is raised to exclude it); -18 out of range. */
-RADPHYS_API double GETATTEN(int32_t Z, int32_t A, int32_t I);
+RADPHYS_API double RADPHYS_CALL GETATTEN(int32_t Z, int32_t A, int32_t I);
 
 /* ---- build-up -------------------------------------------------------------- */
 
@@ -207,8 +228,8 @@ RADPHYS_API double GETATTEN(int32_t Z, int32_t A, int32_t I);
  * elsewhere; 3..500 depth rows and energy columns. Returns 0; -11 a dimension
  * above 500; -12 a dimension below 3; -13 a factor <= 0. Any failure leaves
  * no table loaded. */
-RADPHYS_API int32_t LOAD_BUILDUPT(const double* table, int32_t mfpCount,
-                                  int32_t energyCount);
+RADPHYS_API int32_t RADPHYS_CALL LOAD_BUILDUPT(const double* table, int32_t mfpCount,
+                                               int32_t energyCount);
 
 /* Build-up factor at `energy` (the table's unit) and `depthMfp` mean free
  * paths: log-linear in energy, linear in depth. Below the smallest tabulated
@@ -221,7 +242,7 @@ RADPHYS_API int32_t LOAD_BUILDUPT(const double* table, int32_t mfpCount,
  * table, or bracketed by depth headers that give no finite weight (infinite
  * or NaN headers); -13 energy <= 0, not a number or infinite, or below the
  * first tabulated energy. Never NaN or infinite. */
-RADPHYS_API double GETBUILDUP(double energy, double depthMfp);
+RADPHYS_API double RADPHYS_CALL GETBUILDUP(double energy, double depthMfp);
 
 #ifdef __cplusplus
 } /* extern "C" */

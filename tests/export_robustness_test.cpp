@@ -208,7 +208,7 @@ TEST_F(ExportRobustness, IdentitiesOutOfRangeOrAbsentGiveTheirCodesAndWriteNothi
 TEST_F(ExportRobustness, NuclideConstantsTakeAnyAmount) {
     const double amounts[] = {kNaN, kInf, -kInf, kHuge, -kHuge, kDenormal, -kDenormal, DBL_MIN, 0.0, -0.0, 1.0, -1.0};
     const Identity cobalt60{27, 60, 0}, iron56{26, 56, 0}, barium137m{56, 137, 1}, sink{110, 270, 0};
-    using Constant = double (*)(int32_t, int32_t, int32_t, double);
+    using Constant = double(RADPHYS_CALL*)(int32_t, int32_t, int32_t, double);
     const struct {
         const char* name;
         Constant call;
@@ -351,8 +351,8 @@ TEST_F(ExportRobustness, EnergiesOutsideTheTablesGiveTheirCodes) {
         {"PHOTONATTEN", MyMathFuncs::PHOTONATTEN, false},
         {"PHOTONENGABS", MyMathFuncs::PHOTONENGABS, false},
         {"GETMFP", MyMathFuncs::GETMFP, false},
-        {"GETABSORB", GETABSORB, true},
-        {"GETEXPOSURE", GETEXPOSURE, true},
+        {"GETABSORB", [](double e) { return GETABSORB(e); }, true},
+        {"GETEXPOSURE", [](double e) { return GETEXPOSURE(e); }, true},
     };
     for (const Export& x : exports)
         for (const Energy& e : energies)
@@ -905,7 +905,7 @@ TEST_F(ExportRobustness, NuclideLineListsStayWithinTheLongestList) {
     Guarded<double> energies(longest + 1), yields(longest + 1);
     struct Export {
         const char* name;
-        int32_t (*call)(double*, double*, int32_t, int32_t, int32_t);
+        int32_t(RADPHYS_CALL* call)(double*, double*, int32_t, int32_t, int32_t);
         int32_t most;
     };
     const Export exports[] = {{"GETGAMMA", GETGAMMA, radphys::data::kMaxGammaLinesPerNuclide},

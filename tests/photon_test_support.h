@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "radphys.h"
+
 namespace endf_lines {
 
 // Values read from the MF=8 MT=457 spectra of the files named below
@@ -54,7 +56,7 @@ namespace photon_test {
 
 using endf_lines::Lines;
 
-using LineExport = int32_t (*)(double*, double*, int32_t, int32_t, int32_t);
+using LineExport = int32_t(RADPHYS_CALL*)(double*, double*, int32_t, int32_t, int32_t);
 
 constexpr double kSentinel = -999.0;
 constexpr size_t kListSize = 1000;

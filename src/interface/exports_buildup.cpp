@@ -7,11 +7,11 @@
 
 extern "C" {
 
-RADPHYS_API int32_t LOAD_BUILDUPT(const double* table, int32_t mfpCount, int32_t energyCount) {
+RADPHYS_API int32_t RADPHYS_CALL LOAD_BUILDUPT(const double* table, int32_t mfpCount, int32_t energyCount) {
     return radphys::LoadBuildupTable(table, mfpCount, energyCount);
 }
 
-RADPHYS_API double GETBUILDUP(double energy, double depthMfp) { return radphys::BuildupFactor(energy, depthMfp); }
+RADPHYS_API double RADPHYS_CALL GETBUILDUP(double energy, double depthMfp) { return radphys::BuildupFactor(energy, depthMfp); }
 
 }  // extern "C"
 

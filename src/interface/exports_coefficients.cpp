@@ -10,21 +10,21 @@ using radphys::CoefficientColumn;
 
 extern "C" {
 
-RADPHYS_API double GETELEM_ATTEN(int32_t row, double energyEv) {
+RADPHYS_API double RADPHYS_CALL GETELEM_ATTEN(int32_t row, double energyEv) {
     return radphys::RowLookup(row, energyEv, CoefficientColumn::kMassAttenuation);
 }
 
-RADPHYS_API double GETELEM_ATTEN_ENG(int32_t row, double energyEv) {
+RADPHYS_API double RADPHYS_CALL GETELEM_ATTEN_ENG(int32_t row, double energyEv) {
     return radphys::RowLookup(row, energyEv, CoefficientColumn::kMassEnergyAbsorption);
 }
 
-RADPHYS_API double GETMAT_ATTEN(const int32_t* rows, const double* energies, const double* weights) {
+RADPHYS_API double RADPHYS_CALL GETMAT_ATTEN(const int32_t* rows, const double* energies, const double* weights) {
     return radphys::MixtureSum(rows, energies, weights, CoefficientColumn::kMassAttenuation);
 }
 
-RADPHYS_API double GETABSORB(double energyEv) { return radphys::TissueAbsorption(energyEv); }
+RADPHYS_API double RADPHYS_CALL GETABSORB(double energyEv) { return radphys::TissueAbsorption(energyEv); }
 
-RADPHYS_API double GETEXPOSURE(double energyEv) { return radphys::AirAbsorption(energyEv); }
+RADPHYS_API double RADPHYS_CALL GETEXPOSURE(double energyEv) { return radphys::AirAbsorption(energyEv); }
 
 }  // extern "C"
 

@@ -6,8 +6,8 @@
 
 extern "C" {
 
-RADPHYS_API int32_t DECAY(double* table, int32_t Z, int32_t A, int32_t I, double amountGrams, double startSeconds,
-                          double endSeconds, int32_t points, int32_t mode) {
+RADPHYS_API int32_t RADPHYS_CALL DECAY(double* table, int32_t Z, int32_t A, int32_t I, double amountGrams, double startSeconds,
+                                       double endSeconds, int32_t points, int32_t mode) {
     return radphys::Decay(table, Z, A, I, amountGrams, startSeconds, endSeconds, points, mode);
 }
 
@@ -15,7 +15,7 @@ RADPHYS_API int32_t DECAY(double* table, int32_t Z, int32_t A, int32_t I, double
 // failed DECAY's checks and would otherwise refuse every later call. The
 // energy cut-off and every other subsystem's state are left alone. Cannot
 // fail.
-RADPHYS_API int32_t RESETMEM(void) {
+RADPHYS_API int32_t RADPHYS_CALL RESETMEM(void) {
     radphys::ClearStore();
     return 0;
 }

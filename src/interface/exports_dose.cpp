@@ -7,12 +7,12 @@
 
 extern "C" {
 
-RADPHYS_API double GETDOSE(int32_t Z, int32_t A, int32_t I) { return radphys::DoseRatePerBecquerel(Z, A, I); }
+RADPHYS_API double RADPHYS_CALL GETDOSE(int32_t Z, int32_t A, int32_t I) { return radphys::DoseRatePerBecquerel(Z, A, I); }
 
-RADPHYS_API double GETSV(int32_t Z, int32_t A, int32_t I, double activityBq) {
+RADPHYS_API double RADPHYS_CALL GETSV(int32_t Z, int32_t A, int32_t I, double activityBq) {
     return radphys::DoseRateOfActivity(Z, A, I, activityBq);
 }
 
-RADPHYS_API double GETMCNPWT(int32_t Z, int32_t A, int32_t I) { return radphys::PhotonSourceWeight(Z, A, I); }
+RADPHYS_API double RADPHYS_CALL GETMCNPWT(int32_t Z, int32_t A, int32_t I) { return radphys::PhotonSourceWeight(Z, A, I); }
 
 }  // extern "C"

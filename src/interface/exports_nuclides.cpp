@@ -6,17 +6,17 @@
 
 extern "C" {
 
-RADPHYS_API double HALFLIFE(int32_t Z, int32_t A, int32_t I) { return radphys::HalfLife(Z, A, I); }
+RADPHYS_API double RADPHYS_CALL HALFLIFE(int32_t Z, int32_t A, int32_t I) { return radphys::HalfLife(Z, A, I); }
 
-RADPHYS_API double GETBEQ(int32_t Z, int32_t A, int32_t I, double massGrams) {
+RADPHYS_API double RADPHYS_CALL GETBEQ(int32_t Z, int32_t A, int32_t I, double massGrams) {
     return radphys::ActivityOfMass(Z, A, I, massGrams);
 }
 
-RADPHYS_API double GETMASS(int32_t Z, int32_t A, int32_t I, double activityBq) {
+RADPHYS_API double RADPHYS_CALL GETMASS(int32_t Z, int32_t A, int32_t I, double activityBq) {
     return radphys::MassOfActivity(Z, A, I, activityBq);
 }
 
-RADPHYS_API double GETTOXIC(int32_t Z, int32_t A, int32_t I, double massGrams) {
+RADPHYS_API double RADPHYS_CALL GETTOXIC(int32_t Z, int32_t A, int32_t I, double massGrams) {
     return radphys::ToxicityOfMass(Z, A, I, massGrams);
 }
 

@@ -20,17 +20,17 @@ bool AsksForInventory(int32_t z, int32_t a, int32_t i) {
 
 extern "C" {
 
-RADPHYS_API int32_t GETGAMMA(double* energies, double* yields, int32_t Z, int32_t A, int32_t I) {
+RADPHYS_API int32_t RADPHYS_CALL GETGAMMA(double* energies, double* yields, int32_t Z, int32_t A, int32_t I) {
     if (AsksForInventory(Z, A, I))
         return radphys::InventorySpectrum(energies, yields, radphys::SpectrumLines::kGammaOnly);
     return radphys::NuclideGammaLines(Z, A, I, energies, yields);
 }
 
-RADPHYS_API int32_t GETXRAYS(double* energies, double* yields, int32_t Z, int32_t A, int32_t I) {
+RADPHYS_API int32_t RADPHYS_CALL GETXRAYS(double* energies, double* yields, int32_t Z, int32_t A, int32_t I) {
     return radphys::NuclideXrayLines(Z, A, I, energies, yields);
 }
 
-RADPHYS_API int32_t GETPHOTONS(double* energies, double* yields, int32_t Z, int32_t A, int32_t I) {
+RADPHYS_API int32_t RADPHYS_CALL GETPHOTONS(double* energies, double* yields, int32_t Z, int32_t A, int32_t I) {
     if (AsksForInventory(Z, A, I))
         return radphys::InventorySpectrum(energies, yields, radphys::SpectrumLines::kGammaAndXrays);
     return radphys::NuclidePhotonLines(Z, A, I, energies, yields);

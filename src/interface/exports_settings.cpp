@@ -5,13 +5,13 @@
 
 extern "C" {
 
-RADPHYS_API int32_t SETENERGYMIN(int32_t cutoffEv) {
+RADPHYS_API int32_t RADPHYS_CALL SETENERGYMIN(int32_t cutoffEv) {
     radphys::SetEnergyCutoff(cutoffEv);
     return 0;
 }
 
-RADPHYS_API int32_t GETENERGYMIN(void) { return radphys::EnergyCutoff(); }
+RADPHYS_API int32_t RADPHYS_CALL GETENERGYMIN(void) { return radphys::EnergyCutoff(); }
 
-RADPHYS_API int32_t GETVERSION(void) { return radphys::kLibraryVersion; }
+RADPHYS_API int32_t RADPHYS_CALL GETVERSION(void) { return radphys::kLibraryVersion; }
 
 }  // extern "C"

@@ -6,9 +6,9 @@
 
 extern "C" {
 
-RADPHYS_API int32_t LOAD_SHIELD(const double* a, const double* b) { return radphys::LoadShield(a, b); }
+RADPHYS_API int32_t RADPHYS_CALL LOAD_SHIELD(const double* a, const double* b) { return radphys::LoadShield(a, b); }
 
-RADPHYS_API double GETATTEN(int32_t Z, int32_t A, int32_t I) { return radphys::ShieldLineAttenuation(Z, A, I); }
+RADPHYS_API double RADPHYS_CALL GETATTEN(int32_t Z, int32_t A, int32_t I) { return radphys::ShieldLineAttenuation(Z, A, I); }
 
 }  // extern "C"
 
