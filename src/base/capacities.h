@@ -19,6 +19,16 @@ inline constexpr int32_t kMaxIsomer = 2;
 inline constexpr int32_t kMaxDecayPaths = 300;
 inline constexpr int32_t kMaxGenerations = 100;
 
+// The prepared form of one parent's chain: its paths merged into a tree of
+// distinct beginnings (nodes), the Bateman terms of every node (a node at
+// depth m has m), and its distinct members. The path capacity alone would
+// allow 30 000 nodes and 1.5 million terms; these are what the chains of the
+// data set need, with room to spare (a test unfolds every parent and checks
+// them), and a chain beyond them is refused like one beyond the paths.
+inline constexpr int32_t kMaxChainTreeNodes = 30000;
+inline constexpr int32_t kMaxChainTreeTerms = 1515000;
+inline constexpr int32_t kMaxChainDistinctMembers = 5423;
+
 // The host's decay table: rows 0..1000 (row 0 the nuclide codes, rows 1..1000
 // the time points), columns 0..300 (column 0 the times, 1..300 the nuclides).
 inline constexpr int32_t kMaxTimePoints = 1000;

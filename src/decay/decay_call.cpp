@@ -53,6 +53,7 @@
 #include "decay/time_grid.h"
 #include "base/capacities.h"
 #include "nuclides/nuclide_lookup.h"
+#include "nuclides/nuclide_table.h"
 
 namespace radphys {
 namespace {
@@ -71,11 +72,19 @@ void ZeroHostTable(double* table) {
     std::fill(table, table + static_cast<size_t>(kDecayTableRows) * kDecayTableColumns, 0.0);
 }
 
+// Atomic mass of the parent for the balance of atoms; its mass number when
+// it is absent from the data set (only an amount too small to be decayed
+// gets this far then).
+double ParentAtomicMass(int32_t z, int32_t a, int32_t i) {
+    const ResolvedNuclide parent = LookupAnyIdentity(z, a, i);
+    return parent.found() ? kNuclideRows[parent.row].atomicMass : static_cast<double>(a);
+}
+
 // The checks that leave the host's table and the store untouched, in their
 // order; they judge the remembered grid, not the call's own values.
 int32_t CheckArguments(int32_t z, int32_t a, int32_t i, double amount, const RememberedGrid& grid) {
     if (!IdentityInRange(z, a, i)) return kDecayIdentityOutOfRange;
-    if (!(amount > 0.0)) return kDecayAmountNotPositive;
+    if (!(amount > 0.0) || !std::isfinite(amount)) return kDecayAmountNotPositive;
     if (grid.startTime > grid.endTime) return kDecayGridInconsistent;
     if (grid.pointCount < 1 || grid.pointCount > kMaxTimePoints) return kDecayPointCountInvalid;
     if (grid.startTime < 0.0 || grid.endTime < 0.0) return kDecayGridInconsistent;
@@ -88,16 +97,17 @@ int32_t CheckArguments(int32_t z, int32_t a, int32_t i, double amount, const Rem
 int32_t EvaluateChain(int32_t z, int32_t a, int32_t i, double amount, double end, int32_t points) {
     const int32_t built = BuildDecayPaths(z, a, i, work.paths);
     if (built != kPathsBuilt) return built + kChainStatusOffset;
-    if (PrepareChain(work.paths, work.chain) != kSolveOk) return kDecayEqualDecayConstants;
+    // A chain beyond the prepared tables is refused like one beyond the paths.
+    if (PrepareChain(work.paths, work.chain) != kSolveOk) return kPathsCapacityExceeded + kChainStatusOffset;
 
     const int32_t members = work.chain.memberCount;
-    StartCallList(work.list, members, points, work.table);
+    StartCallList(work.list, &work.chain, points, work.table);
     for (int32_t n = 0; n < points; ++n) {
         SolveInventory(work.chain, work.table.time[n], amount, end, work.memberAmount);
         if (ListTimePoint(work.list, work.memberAmount, members, n, work.table) == kCallListFull)
             return kDecayListFull;
     }
-    AssignCodes(work.list, work.chain.memberRow, work.table);
+    AssignCodes(work.list, work.chain, work.table);
     return 0;
 }
 
@@ -122,7 +132,11 @@ int32_t Decay(double* table, int32_t z, int32_t a, int32_t i, double amount, dou
         return kDecayGridChanged;
     }
 
-    StartCallList(work.list, 0, points, work.table);
+    // The store's sums must stay far inside the range of doubles.
+    if (!(StoredInputTotal() + amount <= kMaxStoredTotal)) return kDecayAmountNotPositive;
+
+    StartCallList(work.list, nullptr, points, work.table);
+    work.table.parentAtomicMass = ParentAtomicMass(z, a, i);
     MakeTimeGrid(start, end, points, work.table.time);
     // An amount at or below the presence threshold lists nothing: only the
     // amount reaches the store's total.
