@@ -204,15 +204,29 @@ TEST_F(DecayTest, BranchingsNeitherMakeNorLoseAtoms) {
     EXPECT_NEAR(Cell(11, lead) / (1 - Cell(11, 1)), MassOf(82, 206, 0) / MassOf(92, 238, 0), 1e-3);
 }
 
-// The free neutron enters as He-5's daughter (code 1); the activity of its
-// decoded identity (Z = 0) is refused, so its cells hold -2.
-TEST_F(DecayTest, FreeNeutronCellsHoldTheRefusal) {
-    ASSERT_EQ(DECAY(table.data(), 2, 5, 0, 1.0, 0.0, 1e4, 3, 2), 3);
-    int32_t neutron = 0;
-    for (int32_t c = 1; c <= 3; ++c)
-        if (Cell(0, c) == 1.0) neutron = c;
-    ASSERT_NE(neutron, 0);
-    for (int32_t r = 1; r <= 3; ++r) EXPECT_EQ(Cell(r, neutron), -2.0);
+// The free neutron enters as He-5's daughter (code 1). The exports refuse
+// its identity (Z = 0), but its cells hold its own activity: He-5 (7e-22 s)
+// is gone at once, and the neutron (mean life 885.67 s in the data) decays
+// with e^(-t / 885.67 s): at 5000 s, 1 g of He-5 (5.012 u) leaves
+// e^(-5000 / 885.67) / 5.012 mol of neutrons (one u being 1.660540187e-24 g,
+// as the library takes it). No dose rate, no toxicity.
+TEST_F(DecayTest, FreeNeutronCellsHoldItsActivity) {
+    const double molesAt5000 = std::exp(-5000.0 / 885.6704856699) / MassOf(2, 5, 0);
+    const double expected = molesAt5000 / 1.660540187e-24 / 885.6704856699;
+    for (int32_t mode : {2, 3, 4}) {
+        RESETMEM();
+        ASSERT_EQ(DECAY(table.data(), 2, 5, 0, 1.0, 0.0, 1e4, 3, mode), 3);
+        int32_t neutron = 0;
+        for (int32_t c = 1; c <= 3; ++c)
+            if (Cell(0, c) == 1.0) neutron = c;
+        ASSERT_NE(neutron, 0);
+        for (int32_t r = 1; r <= 3; ++r) EXPECT_GE(Cell(r, neutron), 0.0) << mode;
+        if (mode == 2) {
+            EXPECT_NEAR(Cell(2, neutron), expected, 1e-6 * expected);
+        } else {
+            EXPECT_EQ(Cell(2, neutron), 0.0) << mode;
+        }
+    }
 }
 
 // Modes outside 0 .. 4 merge but write nothing.
