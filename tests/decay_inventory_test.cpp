@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -175,6 +176,28 @@ TEST_F(InventoryTest, ChainsConserveTheAtomsPutIn) {
             ASSERT_NEAR(total, 2.0, 1e-12) << "t " << t;
         }
     }
+}
+
+// Every parent whose paths can be built fits the prepared chain's tables
+// (whose capacities are derived from the largest chains of the data set).
+TEST_F(InventoryTest, EveryChainOfTheDataSetFitsThePreparedTables) {
+    int32_t prepared = 0;
+    int32_t largestNodes = 0, largestTerms = 0, largestMembers = 0;
+    for (int32_t key = 0; key < data::kNuclideLookupSize; ++key) {
+        const ResolvedNuclide r = DecodeLookupEntry(kNuclideLookup[key]);
+        if (!r.found()) continue;
+        const NuclideRow& n = kNuclideRows[r.row];
+        if (!IdentityInRange(n.atomicNumber, n.massNumber, n.isomer)) continue;
+        if (BuildDecayPaths(n.atomicNumber, n.massNumber, n.isomer, *paths) != kPathsBuilt) continue;
+        ASSERT_EQ(PrepareChain(*paths, *chain), kSolveOk) << n.atomicNumber << " " << n.massNumber;
+        ++prepared;
+        largestNodes = std::max(largestNodes, chain->nodeCount);
+        largestTerms = std::max(largestTerms, chain->termCount);
+        largestMembers = std::max(largestMembers, chain->memberCount);
+    }
+    EXPECT_GT(prepared, 3000);
+    RecordProperty("largest_chain", std::to_string(largestNodes) + " nodes, " + std::to_string(largestTerms) +
+                                        " terms, " + std::to_string(largestMembers) + " members");
 }
 
 // At t = 0 every daughter holds exactly nothing, however long the chain.

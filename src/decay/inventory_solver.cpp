@@ -104,26 +104,14 @@ bool ListMembers(PreparedChain& c) {
     return true;
 }
 
-// The shares of every member, rank by rank. A member is reached at most
-// once per path, so there are at most as many ranks as paths.
+// One share per tree node: the node's factor goes to its member weighted by
+// the sum of the weights of the paths that pass through it (the paths that
+// share a beginning share its factor, so they can be added up first).
 void ListShares(PreparedChain& c) {
-    int32_t* seen = c.sortedRows;  // shares placed per member; free by now
-    int32_t* before = c.sharesBeforeRank;
-    std::fill(seen, seen + c.memberCount, 0);
-    std::fill(before, before + c.pathCount + 1, 0);
+    c.shareCount = c.nodeCount;
+    for (int32_t v = 0; v < c.nodeCount; ++v) c.share[v] = {0.0, v, c.node[v].member};
     for (int32_t p = 0; p < c.pathCount; ++p)
-        for (int32_t g = 0; g < c.pathLength[p]; ++g) ++before[seen[c.node[c.pathNode[p][g]].member]++ + 1];
-    for (int32_t r = 0; r < c.pathCount; ++r) before[r + 1] += before[r];
-    c.shareCount = before[c.pathCount];
-    // Scanning the paths in order keeps every member's shares in path order.
-    std::fill(seen, seen + c.memberCount, 0);
-    std::copy(before, before + c.pathCount, c.rankCursor);
-    for (int32_t p = 0; p < c.pathCount; ++p)
-        for (int32_t g = 0; g < c.pathLength[p]; ++g) {
-            const int32_t n = c.pathNode[p][g];
-            const int32_t member = c.node[n].member;
-            c.share[c.rankCursor[seen[member]++]++] = {c.pathWeight[p], n, member};
-        }
+        for (int32_t g = 0; g < c.pathLength[p]; ++g) c.share[c.pathNode[p][g]].weight += c.pathWeight[p];
 }
 
 // Node v owns the terms whose li is its decay constant: one for each node of

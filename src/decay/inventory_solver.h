@@ -135,12 +135,8 @@ struct PreparedChain {
     int32_t pathLength[kMaxDecayPaths];
     int32_t pathNode[kMaxDecayPaths][kMaxGenerations];
 
-    // What each path adds to each member: the node's factor times the amount
-    // times the path weight. A member receives its shares in
-    // path order, as when the paths are added one after the other; the list
-    // is ordered by rank (a member's first share, its second, ...) so that
-    // consecutive additions go to different members and do not wait for
-    // each other.
+    // What each tree node adds to its member: its factor times the amount
+    // times the summed weight of the paths through it.
     struct Share {
         double weight;
         int32_t node;
@@ -168,8 +164,6 @@ struct PreparedChain {
     int32_t row[kMaxChainNodes];
     int32_t subtreeSize[kMaxChainNodes];
     int32_t sortedRows[kMaxChainNodes];
-    int32_t sharesBeforeRank[kMaxDecayPaths + 1];
-    int32_t rankCursor[kMaxDecayPaths];
 };
 
 // Clamps every path weight above 1 to 1 (in `paths` as well) and works out the time-independent part of
