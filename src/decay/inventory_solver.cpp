@@ -374,6 +374,9 @@ double SortedDividedDifference(PreparedChain& c, int32_t m) {
     const double* z = c.scaledNode;
     double* previous = c.newton[0];
     double* current = c.newton[1];
+    // Nodes 0 .. small-1 are within the underflow bound (z ascends).
+    int32_t small = 0;
+    while (small < m && z[small] <= kUnderflowExponent) ++small;
     int32_t first = 0;
     int32_t nextFirst = 0;
     for (int32_t b = 0; b < m; ++b) {
@@ -396,12 +399,14 @@ double SortedDividedDifference(PreparedChain& c, int32_t m) {
             else
                 NarrowBlocks(z, first, last, b, current);
         }
-        // The reciprocals first, independent of each other, so that the
-        // dependent chain below waits on multiplications, not divisions.
+        // Wide blocks starting beyond the underflow bound are 0. For the
+        // others the reciprocals come first, independent of each other, so
+        // that the dependent chain waits on multiplications, not divisions.
+        const int32_t wide = std::min(first, small);
+        std::fill(current + wide, current + first, 0.0);
         double* reciprocal = c.reciprocal;
-        for (int32_t a = 0; a < first; ++a) reciprocal[a] = 1.0 / (z[b] - z[a]);
-        for (int32_t a = first - 1; a >= 0; --a)
-            current[a] = z[a] > kUnderflowExponent ? 0.0 : (previous[a] - current[a + 1]) * reciprocal[a];
+        for (int32_t a = 0; a < wide; ++a) reciprocal[a] = 1.0 / (z[b] - z[a]);
+        for (int32_t a = wide - 1; a >= 0; --a) current[a] = (previous[a] - current[a + 1]) * reciprocal[a];
         std::swap(previous, current);
     }
     return previous[0];
