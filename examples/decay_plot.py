@@ -10,9 +10,10 @@ Without matplotlib it says so, writes the table as CSV instead and exits 0.
 
 From a checkout whose build directory is build/, PYTHONPATH can be left out.
 
-The library passes amounts down the chain as mass, without correcting for the
-members' atomic masses, so in equilibrium a daughter's activity sits above
-U-238's by 238/A: about 2 % for U-234, 13 % for Pb-210 and Po-210.
+The library counts atoms, so in secular equilibrium every member of the main
+chain has U-238's activity times the branchings that lead to it. Its columns
+follow the order in which the members grow in, the parent first, and the
+legend keeps that order: it reads down the chain.
 """
 
 import argparse

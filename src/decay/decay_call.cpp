@@ -3,9 +3,10 @@
 // The call takes over the grid (end, start, points, mode) when the store
 // remembers none, checks its arguments against the remembered grid, unfolds
 // the parent's decay paths, evaluates them at every time point, lists the
-// nuclides found above 1e-25 g in order of first appearance, merges them
-// into the result store, checks the mass balance at the last time point and
-// copies the store into the host's table in the unit of the mode.
+// nuclides found present (see call_list.h) in order of first appearance,
+// merges them into the result store, checks the balance of atoms at the last
+// time point and copies the store into the host's table in the unit of the
+// mode.
 //
 // Where the behaviour had to be decided:
 //  - More than 1000 time points are refused with -4, by the same check as
@@ -17,15 +18,17 @@
 //    table stay exactly as they were before the call. The check counts the
 //    new codes that the first 98 listed nuclides (those below a code of a
 //    million; the others are never carried) would add to the store.
-//  - The call table has room for the call list's full capacity (999
-//    nuclides at 1000 time points), so the list's own limit is the only one:
-//    status 12 when a nuclide found present would be the 1000th listed.
+//  - The call table has room for the distinct members of the data set's
+//    largest chain at 1000 time points: a call never lists more nuclides
+//    than its chain has, so the list never fills (status 12 is not
+//    returned), and a chain too large for the solver's tables is refused
+//    with 93 like one beyond the paths.
 //  - A non-finite start or end fails like an inconsistent grid (-5), and an
-//    amount that is not a number like one that is not positive (-3): both
-//    would otherwise fill the store with NaN and report success. Amounts
-//    whose sums overflow (an infinite amount, or totals beyond the largest
-//    double) fail the mass balance (-8) instead of reporting infinite or NaN
-//    masses as a success.
+//    amount that is not a positive finite number like one that is not
+//    positive (-3): both would otherwise fill the store with NaN and report
+//    success. An amount that would carry the store's total of parent amounts
+//    above 1e300 g is refused with -3 as well, before anything changes, so
+//    no sum of the store can leave the range of doubles.
 //  - A geometric grid over so wide a range that its ratio is no finite
 //    double, or a grid that rounds past the largest double at its end, is
 //    laid out in logarithms or ends at the end time itself, so every time
