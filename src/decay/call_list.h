@@ -25,7 +25,9 @@ inline constexpr double kPresenceThreshold = 1e-25;
 inline constexpr double kPresenceActivityShare = 1e-6;
 
 inline constexpr int32_t kListed = 0;
-// A further nuclide would make the list exceed its capacity.
+// A further nuclide would exceed the call table (unreachable: a call lists
+// no more nuclides than its chain has members, and the table holds as many
+// as the largest chain the solver accepts).
 inline constexpr int32_t kCallListFull = 12;
 
 struct CallList {
@@ -36,7 +38,7 @@ struct CallList {
     // per gram, up to Avogadro's constant. 0 for a stable member.
     double activityPerMass[kMaxChainMembers];
     // Chain member of each list position.
-    int32_t memberAt[kMaxCallNuclides];
+    int32_t memberAt[kCallTableNuclides];
 };
 
 // Empties the list for `chain` (nullptr: no chain, nothing will be listed)
