@@ -10,9 +10,10 @@ Without matplotlib it says so, writes the table as CSV instead and exits 0.
 
 From a checkout whose build directory is build/, PYTHONPATH can be left out.
 
-The library passes amounts down the chain as mass, without correcting for the
-members' atomic masses, so in equilibrium a daughter's activity sits above
-U-238's by 238/A: about 2 % for U-234, 13 % for Pb-210 and Po-210.
+The library counts atoms, so in secular equilibrium every member of the main
+chain has U-238's activity times the branchings that lead to it. The legend
+lists the members in the order in which they enter the plot, which reads down
+the chain.
 """
 
 import argparse
@@ -54,11 +55,19 @@ def plot(result, path, parent, grams):
     fig, ax = plt.subplots(figsize=(11, 6.5))
     colors = plt.get_cmap("tab10").colors
     styles = ["-", "--", "-.", ":"]
-    drawn = 0
+    # Draw (and so list in the legend) the members in the order in which they
+    # enter the plot, which reads down the chain: at the time point where
+    # several first pass the floor, the larger one is further up the chain.
+    entering = []
     for name in result.nuclides:
         values = list(result.column(name))[1:]
         if max(values) <= floor:
             continue  # stable, or a branch too weak to reach the plot
+        first = next(k for k, v in enumerate(values) if v > floor)
+        entering.append((first, -values[first], name))
+    drawn = 0
+    for _first, _value, name in sorted(entering):
+        values = list(result.column(name))[1:]
         shown = [v if v > 0 else float("nan") for v in values]  # log axes skip the zeros
         if name == parent:
             style = dict(color="black", linestyle="-", linewidth=2.6)

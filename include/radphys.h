@@ -109,24 +109,30 @@ RADPHYS_API double RADPHYS_CALL GETTOXIC(int32_t Z, int32_t A, int32_t I, double
  * with the same grid and mode: the first call after a clear that passes the
  * checks fixes grid and mode (an end of 0 included), and a call refused with
  * -2, -3, -4 or -5 changes neither the store nor its grid.
- * Masses are carried down a chain unchanged (the mass put in is conserved at
- * every time point, which the mass-balance check relies on): a descendant's
- * mass is the parent mass its atoms came from. Activities, dose rates and
- * toxicities of descendants are computed from that mass with the
- * descendant's own atomic mass, so they exceed the atom-count value by
- * M(parent)/M(descendant): about 1e-5 for a beta decay, up to 1.16 at the
- * end of the U-238 chain.
+ * Atoms are counted: a descendant's stored mass is its true mass (the parent
+ * atoms that became it times its own atomic mass), so mass falls along an
+ * alpha chain (the helium carries the rest) and a descendant in secular
+ * equilibrium has its parent's activity times the branchings that lead to
+ * it. Every descendant is exactly 0 at t = 0, no stored amount is negative
+ * and no cell holds an error code (the free neutron, code 1, shows its own
+ * activity and no dose rate or toxicity). A nuclide is listed when its mass
+ * is above 1e-25 g or its activity is at least a millionth of the call's
+ * activity at some time point; columns follow first appearance (the parent
+ * first). The balance (-8) compares atoms at the last time point: those
+ * stored plus those gone to spontaneous fission or into nuclides with
+ * Z >= 100 (which are not stored) against the parents' atoms.
  * Returns the number of nuclide columns, or: -2 identity out of range;
- * -3 amount not a positive number; -4 point count below 1 or above 1000;
- * -5 start/end inconsistent, negative or not finite;
- * -6 grid or mode differs from the remembered one (store cleared); -7 equal
- * decay constants in one path; -8 mass balance failed (also when the totals
- * leave the range of doubles); -15 the merge would need more than 300 result
- * columns (nothing changed); 12 more than 999 nuclides in one call;
- * 93 more than 300 decay paths or 100 generations; 98 the parent or a
- * daughter is absent from the data set; -18 out of range: a converted cell
- * (mode 2, 3 or 4) beyond the range of doubles, the table all 0 and the
- * call's amounts merged (as for -8). */
+ * -3 amount not a positive finite number, or one that would carry the
+ * store's total of parent amounts above 1e300 g (nothing changed);
+ * -4 point count below 1 or above 1000; -5 start/end inconsistent,
+ * negative or not finite; -6 grid or mode differs from the remembered one
+ * (store cleared); -8 atoms lost (more nuclides listed than
+ * the 98 a merge carries); -15 the merge would need more than 300 result
+ * columns (nothing changed); 93 more than 300 decay paths or 100
+ * generations; 98 the parent or a daughter is absent from the data set;
+ * -18 out of range: a converted cell (mode 2, 3 or 4) beyond the range of
+ * doubles, the table all 0 and the call's amounts merged (as for -8).
+ * -7 (equal decay constants) and 12 (list full) are no longer returned. */
 RADPHYS_API int32_t RADPHYS_CALL DECAY(double* table, int32_t Z, int32_t A, int32_t I,
                                        double amountGrams, double startSeconds,
                                        double endSeconds, int32_t points, int32_t mode);

@@ -20,10 +20,12 @@ namespace {
 constexpr double kCs137HalfLife = 9.492526e8;   // s, ENDF/B-VIII.1
 constexpr double kBa137mHalfLife = 153.12;      // s
 constexpr double kCs137ToBa137m = 0.9469945;    // branching to Ba-137m
+constexpr double kCs137Branchings = 0.99999999;  // sum of its two branchings
 constexpr double kSentinel = 7.25;              // marks cells DECAY must not touch
 constexpr size_t kCells = static_cast<size_t>(kDecayTableRows) * kDecayTableColumns;
 
 double Lambda(double halfLife) { return 1.0 / (halfLife * 1.442695041); }
+double MassOf(int32_t z, int32_t a, int32_t i) { return kNuclideRows[LookupAnyIdentity(z, a, i).row].atomicMass; }
 
 struct StoreSnapshot {
     int32_t resultCount;
@@ -66,9 +68,15 @@ protected:
             if (Cell(0, c) == code) return c;
         return 0;
     }
-    double RowTotal(int32_t r, int32_t columns) {
+    // The atoms of row r over the first `columns` columns, in grams of a
+    // nuclide of `parentMass` u: each cell's mass times parentMass over its
+    // nuclide's atomic mass (from the data set).
+    double AtomTotal(int32_t r, int32_t columns, double parentMass) {
         double total = 0;
-        for (int32_t c = 1; c <= columns; ++c) total += Cell(r, c);
+        for (int32_t c = 1; c <= columns; ++c) {
+            const DecodedCode id = DecodeNuclideCode(static_cast<int32_t>(Cell(0, c)));
+            total += Cell(r, c) * parentMass / kNuclideRows[LookupAnyIdentity(id.z, id.a, id.i).row].atomicMass;
+        }
         return total;
     }
 };
@@ -85,15 +93,16 @@ TEST_F(DecayTest, Cs137ExampleInGrams) {
     for (int32_t r = 1; r <= 5; ++r) EXPECT_NEAR(Cell(r, 0), times[r - 1], 1e-4 * times[r - 1]) << r;
     EXPECT_EQ(Cell(6, 0), 0.0);
 
-    // The branchings add up to 99.999999 %; the store scales the first point
-    // back to 1 g, which lifts the daughters by that factor.
+    // The branchings add up to 99.999999 %; each is taken relative to that
+    // sum. Ba-137m's atoms weigh its own atomic mass.
     const double lp = Lambda(kCs137HalfLife), lm = Lambda(kBa137mHalfLife);
-    const double scale = 1.0 / (0.05300549 + kCs137ToBa137m);
+    const double massRatio = MassOf(56, 137, 1) / MassOf(55, 137, 0);
     for (int32_t r = 1; r <= 5; ++r) {
         const double t = Cell(r, 0);
-        EXPECT_NEAR(RowTotal(r, 3), 1.0, 1e-6) << r;
+        EXPECT_NEAR(AtomTotal(r, 3, MassOf(55, 137, 0)), 1.0, 1e-12) << r;
         EXPECT_NEAR(Cell(r, 1), std::exp2(-t / kCs137HalfLife), 1e-9) << r;
-        const double ba137m = kCs137ToBa137m * lp / (lm - lp) * (std::exp(-lp * t) - std::exp(-lm * t)) * scale;
+        const double ba137m = kCs137ToBa137m / kCs137Branchings * lp / (lm - lp) *
+                              (std::exp(-lp * t) - std::exp(-lm * t)) * massRatio;
         EXPECT_NEAR(Cell(r, 3), ba137m, 1e-9 * ba137m) << r;
     }
     // 2^(-t / T1/2), to the 1e-10 by which ln 2 differs from the data set's
@@ -135,39 +144,23 @@ TEST_F(DecayTest, ActivityAndToxicityModesConvertTheStoredMasses) {
 }
 
 // 1 g Cs-137 then 2 g Co-60m on the same grid: the second call's columns
-// follow the first's, in the order in which the plain evaluation first finds
-// them above 1e-25 g (by time point, then by row).
+// follow the first's in the order in which its nuclides grow in: Co-60m, the
+// parent, at t = 0 (where every daughter is exactly 0), then Co-60 and Ni-60,
+// both present from the second point on, by ascending row.
 TEST_F(DecayTest, MixtureColumnsFollowInOrderOfFirstAppearance) {
     ASSERT_EQ(Cs137(1), 3);
     ASSERT_EQ(DECAY(table.data(), 27, 60, 1, 2.0, 3.15e7, 3.15e9, 5, 1), 6);
-
-    // Order of first appearance by the plain evaluation, independently.
-    auto paths = std::make_unique<DecayPaths>();
-    ASSERT_EQ(BuildDecayPaths(27, 60, 1, *paths), kPathsBuilt);
-    std::vector<double> inventory, cache;
-    std::vector<int32_t> order;
-    for (int32_t r = 1; r <= 5; ++r) {
-        PlainSolve(*paths, Cell(r, 0), 2.0, 3.15e9, inventory, cache);
-        for (int32_t row = 1; row < data::kNuclideRowCount; ++row) {
-            if (!(inventory[row] > 1e-25) || std::count(order.begin(), order.end(), row)) continue;
-            order.push_back(row);
-        }
-    }
-    ASSERT_EQ(order.size(), 3u);
-    const int32_t co60m = LookupAnyIdentity(27, 60, 1).row, co60 = LookupAnyIdentity(27, 60, 0).row,
-                  ni60 = LookupAnyIdentity(28, 60, 0).row;
-    EXPECT_EQ(order[0], co60m);
-    EXPECT_TRUE((order[1] == co60 && order[2] == ni60) || (order[1] == ni60 && order[2] == co60));
-    for (int32_t c = 0; c < 3; ++c) {
-        const NuclideRow& n = kNuclideRows[order[c]];
-        EXPECT_EQ(Cell(0, 4 + c), NuclideCode(n.atomicNumber, n.massNumber, n.isomer)) << c;
-    }
-    // With our data Ni-60 is already above 1e-25 g at t = 0, at rounding
-    // level from the three-member path, so it comes before Co-60.
-    const double codes[] = {0, 550137, 560137, 561137, 271060, 280060, 270060, 0};
+    const double codes[] = {0, 550137, 560137, 561137, 271060, 270060, 280060, 0};
     for (int32_t c = 0; c <= 7; ++c) EXPECT_EQ(Cell(0, c), codes[c]) << c;
     EXPECT_EQ(StoredInputTotal(), 3.0);
-    for (int32_t r = 1; r <= 5; ++r) EXPECT_NEAR(RowTotal(r, 6), 3.0, 3e-6) << r;
+    for (int32_t r = 1; r <= 5; ++r) {
+        EXPECT_NEAR(AtomTotal(r, 3, MassOf(55, 137, 0)), 1.0, 1e-12) << r;
+        const double cobalt =
+            Cell(r, 4) / MassOf(27, 60, 1) + Cell(r, 5) / MassOf(27, 60, 0) + Cell(r, 6) / MassOf(28, 60, 0);
+        EXPECT_NEAR(cobalt * MassOf(27, 60, 1), 2.0, 2e-12) << r;
+    }
+    EXPECT_EQ(Cell(1, 5), 0.0);
+    EXPECT_EQ(Cell(1, 6), 0.0);
     // Co-60m (10.5 min) is gone after a year; Co-60 follows its 5.27 y decay.
     EXPECT_EQ(Cell(2, 4), 0.0);
 }
@@ -185,31 +178,55 @@ TEST_F(DecayTest, RepeatedParentDoublesItsColumns) {
 TEST_F(DecayTest, SinglePointIsTheEndTime) {
     ASSERT_EQ(DECAY(table.data(), 55, 137, 0, 2.0, 0.0, 3.15e9, 1, 1), 3);
     EXPECT_EQ(Cell(1, 0), 3.15e9);
-    EXPECT_NEAR(RowTotal(1, 3), 2.0, 1e-12);
+    EXPECT_NEAR(AtomTotal(1, 3, MassOf(55, 137, 0)), 2.0, 1e-12);
     EXPECT_NEAR(Cell(1, 1), 2.0 * std::exp2(-3.15e9 / kCs137HalfLife), 1e-9);
     EXPECT_EQ(Cell(2, 0), 0.0);
 }
 
-// U-238's paths weigh a little more than 1 in all; the store scales the
-// first point back to the amount put in.
-TEST_F(DecayTest, NormalisationRemovesTheExcessOfBranchings) {
+// Several members of the uranium series have branchings that add up to a
+// little more or less than 100 %; taken relative to their sums, they carry
+// every atom: the parent holds the amount at t = 0, and the stored atoms
+// balance at every point but for U-238's spontaneous fission (5.46e-5 % of
+// its decays), whose share is not stored.
+TEST_F(DecayTest, BranchingsNeitherMakeNorLoseAtoms) {
     const int32_t columns = DECAY(table.data(), 92, 238, 0, 1.0, 0.0, 3.15e16, 11, 1);
     ASSERT_GT(columns, 10);
-    const int32_t u238 = ColumnOf(920238, columns);
-    ASSERT_NE(u238, 0);
-    EXPECT_NEAR(Cell(1, u238), 1.0, 1e-14);
-    for (int32_t r = 1; r <= 11; ++r) EXPECT_NEAR(RowTotal(r, columns), 1.0, 1e-6) << r;
+    EXPECT_EQ(Cell(0, 1), 920238.0);
+    EXPECT_EQ(Cell(1, 1), 1.0);
+    for (int32_t r = 1; r <= 11; ++r) {
+        const double fission = 5.46e-7 / (1 + 5.46e-7) * (1 - Cell(r, 1));
+        EXPECT_NEAR(AtomTotal(r, columns, MassOf(92, 238, 0)), 1.0 - fission, 1e-11) << r;
+    }
+    // Mass falls as alpha particles leave: 8 of them from U-238 to Pb-206.
+    // (U-234 and Th-230 still hold some 5e-4 of the decayed atoms.)
+    const int32_t lead = ColumnOf(820206, columns);
+    ASSERT_NE(lead, 0);
+    EXPECT_NEAR(Cell(11, lead) / (1 - Cell(11, 1)), MassOf(82, 206, 0) / MassOf(92, 238, 0), 1e-3);
 }
 
-// The free neutron enters as He-5's daughter (code 1); the activity of its
-// decoded identity (Z = 0) is refused, so its cells hold -2.
-TEST_F(DecayTest, FreeNeutronCellsHoldTheRefusal) {
-    ASSERT_EQ(DECAY(table.data(), 2, 5, 0, 1.0, 0.0, 1e4, 3, 2), 3);
-    int32_t neutron = 0;
-    for (int32_t c = 1; c <= 3; ++c)
-        if (Cell(0, c) == 1.0) neutron = c;
-    ASSERT_NE(neutron, 0);
-    for (int32_t r = 1; r <= 3; ++r) EXPECT_EQ(Cell(r, neutron), -2.0);
+// The free neutron enters as He-5's daughter (code 1). The exports refuse
+// its identity (Z = 0), but its cells hold its own activity: He-5 (7e-22 s)
+// is gone at once, and the neutron (mean life 885.67 s in the data) decays
+// with e^(-t / 885.67 s): at 5000 s, 1 g of He-5 (5.012 u) leaves
+// e^(-5000 / 885.67) / 5.012 mol of neutrons (one u being 1.660540187e-24 g,
+// as the library takes it). No dose rate, no toxicity.
+TEST_F(DecayTest, FreeNeutronCellsHoldItsActivity) {
+    const double molesAt5000 = std::exp(-5000.0 / 885.6704856699) / MassOf(2, 5, 0);
+    const double expected = molesAt5000 / 1.660540187e-24 / 885.6704856699;
+    for (int32_t mode : {2, 3, 4}) {
+        RESETMEM();
+        ASSERT_EQ(DECAY(table.data(), 2, 5, 0, 1.0, 0.0, 1e4, 3, mode), 3);
+        int32_t neutron = 0;
+        for (int32_t c = 1; c <= 3; ++c)
+            if (Cell(0, c) == 1.0) neutron = c;
+        ASSERT_NE(neutron, 0);
+        for (int32_t r = 1; r <= 3; ++r) EXPECT_GE(Cell(r, neutron), 0.0) << mode;
+        if (mode == 2) {
+            EXPECT_NEAR(Cell(2, neutron), expected, 1e-6 * expected);
+        } else {
+            EXPECT_EQ(Cell(2, neutron), 0.0) << mode;
+        }
+    }
 }
 
 // Modes outside 0 .. 4 merge but write nothing.
@@ -323,45 +340,51 @@ TEST_F(DecayTest, ChainFailuresZeroTheTableAndKeepTheStore) {
     EXPECT_TRUE(Snapshot() == before);
 }
 
-// Cf-252 fissions 3.092 % of the time; over 100 years that mass gathers in
-// the sink row, which is never stored, and the balance fails. The chain's
-// columns stay in the store.
-TEST_F(DecayTest, FissionShareFailsTheMassBalance) {
-    FillSentinel();
-    EXPECT_EQ(DECAY(table.data(), 98, 252, 0, 1.0, 0.0, 3.15e9, 5, 1), -8);
-    EXPECT_TRUE(AllCells(0.0));
-    EXPECT_GT(StoredResultCount(), 3);
+// Cf-252 fissions 3.092 % of the time; that share gathers in the sink row,
+// which is never stored, but its atoms count as accounted for: the call
+// succeeds, and the stored columns hold the rest.
+TEST_F(DecayTest, FissionShareIsAccountedForInTheBalance) {
+    const int32_t columns = DECAY(table.data(), 98, 252, 0, 1.0, 0.0, 3.15e8, 5, 1);  // 10 years
+    ASSERT_GT(columns, 3);
     EXPECT_EQ(StoredInputTotal(), 1.0);
-    int32_t cf252 = 0;
-    for (int32_t c = 1; c <= StoredResultCount(); ++c)
-        if (StoredResultCell(0, c) == 980252.0) cf252 = c;
-    ASSERT_NE(cf252, 0);
-    EXPECT_NEAR(StoredResultCell(1, cf252), 1.0, 1e-12);
-    double last = 0;
-    for (int32_t c = 1; c <= StoredResultCount(); ++c) last += StoredResultCell(5, c);
-    EXPECT_NEAR(last, 1.0 - 0.03092, 2e-3);
-}
-
-// Amounts whose sums overflow cannot be shown to balance: -8, table all 0.
-TEST_F(DecayTest, OverflowingAmountsFailTheMassBalance) {
-    FillSentinel();
-    EXPECT_EQ(Cs137(1, INFINITY), -8);
-    EXPECT_TRUE(AllCells(0.0));
-    RESETMEM();
-    ASSERT_EQ(Cs137(1, 1.7976931348623157e308), 3);
-    EXPECT_EQ(Cs137(1, 1.7976931348623157e308), -8);  // the input total overflows
-    EXPECT_TRUE(AllCells(0.0));
-}
-
-// A parent with Z >= 100 gets no column: Fm-255 (20 h) fails the balance while
-// it is still there, and succeeds once its descendants carry the mass.
-TEST_F(DecayTest, ParentsFromFermiumOnAreNeverStored) {
-    EXPECT_EQ(DECAY(table.data(), 100, 255, 0, 1.0, 0.0, 3600.0, 3, 1), -8);
-    RESETMEM();
-    const int32_t columns = DECAY(table.data(), 100, 255, 0, 1.0, 0.0, 3.15e9, 3, 1);
-    ASSERT_GT(columns, 0);
     for (int32_t c = 1; c <= columns; ++c) EXPECT_LT(Cell(0, c), 1e6);
-    EXPECT_NEAR(RowTotal(3, columns), 1.0, 1e-6);
+    EXPECT_EQ(Cell(0, 1), 980252.0);
+    EXPECT_NEAR(Cell(1, 1), 1.0, 1e-15);
+    // After 10 years (3.8 half-lives) 93 % of Cf-252 has decayed, 3.092 % of
+    // that by fission.
+    const double decayed = 1 - std::exp2(-3.15e8 / (2.645 * 3.15576e7));
+    EXPECT_NEAR(AtomTotal(5, columns, MassOf(98, 252, 0)), 1 - 0.03092 * decayed, 2e-3);
+}
+
+// Amounts that are not finite, or that would carry the store's total beyond
+// 1e300 g, are refused with -3 before anything changes.
+TEST_F(DecayTest, AmountsBeyondTheStoresRangeAreRefused) {
+    for (double grams : {static_cast<double>(INFINITY), 1.7976931348623157e308, 2e300}) {
+        FillSentinel();
+        EXPECT_EQ(Cs137(1, grams), -3) << grams;
+        EXPECT_TRUE(AllCells(kSentinel));
+        EXPECT_EQ(StoredResultCount(), 0);
+    }
+    ASSERT_EQ(Cs137(1, 6e299), 3);
+    const StoreSnapshot before = Snapshot();
+    FillSentinel();
+    EXPECT_EQ(Cs137(1, 6e299), -3);  // the total would reach 1.2e300
+    EXPECT_TRUE(AllCells(kSentinel));
+    EXPECT_TRUE(Snapshot() == before);
+    EXPECT_EQ(Cs137(1, 1.0), 3);  // the store still answers
+}
+
+// A nuclide with Z >= 100 gets no column, its atoms counted as accounted
+// for: Fm-255 (20 h) succeeds while it is still there and later.
+TEST_F(DecayTest, ParentsFromFermiumOnAreNeverStored) {
+    for (double end : {3600.0, 3.15e9}) {
+        RESETMEM();
+        const int32_t columns = DECAY(table.data(), 100, 255, 0, 1.0, 0.0, end, 3, 1);
+        ASSERT_GT(columns, 0) << end;
+        for (int32_t c = 1; c <= columns; ++c) EXPECT_LT(Cell(0, c), 1e6);
+    }
+    // All but the fission share of its descendants (a few 1e-7) is stored.
+    EXPECT_NEAR(AtomTotal(3, StoredResultCount(), MassOf(100, 255, 0)), 1.0, 1e-6);
 }
 
 // An amount at or below 1e-25 g lists nothing: on an empty store the balance
@@ -412,35 +435,25 @@ TEST_F(DecayTest, MergeBeyond300ColumnsIsRefusedUntouched) {
     EXPECT_EQ(StoredResultCount(), count);
 }
 
-// The call list holds 999 nuclides; the 1000th present one ends the call
-// with 12. No chain of our data comes near it, so the list is fed directly.
-TEST(CallListTest, ThousandthNuclideOverflowsTheList) {
-    auto list = std::unique_ptr<CallList>(new CallList);
-    auto call = std::unique_ptr<CallTable>(new CallTable);
-    std::vector<double> amounts(1000, 0.0);
-    StartCallList(*list, 1000, 3, *call);
-    std::fill(amounts.begin(), amounts.begin() + 999, 1e-20);
-    amounts[5] = 1e-25;  // not above the threshold: not present yet
-    amounts[999] = 1e-20;
-    EXPECT_EQ(ListTimePoint(*list, amounts.data(), 1000, 0, *call), kListed);
-    EXPECT_EQ(call->nuclideCount, 999);
-    EXPECT_EQ(list->memberAt[5], 6);  // members listed by ascending index
-    EXPECT_EQ(call->amount[998][0], 1e-20);
-    // Listed nuclides that fall below the threshold are still recorded.
-    amounts[0] = -1e-30;
-    amounts[5] = 0.0;
-    EXPECT_EQ(ListTimePoint(*list, amounts.data(), 1000, 1, *call), kListed);
-    EXPECT_EQ(call->amount[0][1], -1e-30);
-    amounts[5] = 2e-25;
-    EXPECT_EQ(ListTimePoint(*list, amounts.data(), 1000, 2, *call), kCallListFull);
-}
+// The call list on a made-up chain of three members (Cs-137, Ba-137,
+// Ba-137m by ascending row): listed in order of first appearance, a member
+// that comes late holds 0 before, and a listed member keeps being recorded.
+class CallListTest : public ::testing::Test {
+protected:
+    std::unique_ptr<PreparedChain> chain = std::unique_ptr<PreparedChain>(new PreparedChain);
+    std::unique_ptr<CallList> list = std::unique_ptr<CallList>(new CallList);
+    std::unique_ptr<CallTable> call = std::unique_ptr<CallTable>(new CallTable);
+    void SetUp() override {
+        auto paths = std::make_unique<DecayPaths>();
+        ASSERT_EQ(BuildDecayPaths(55, 137, 0, *paths), kPathsBuilt);
+        ASSERT_EQ(PrepareChain(*paths, *chain), kSolveOk);
+        ASSERT_EQ(chain->memberCount, 3);
+    }
+};
 
-// A nuclide first present at a later point has 0 at the earlier ones.
-TEST(CallListTest, LateComersStartAtZero) {
-    auto list = std::unique_ptr<CallList>(new CallList);
-    auto call = std::unique_ptr<CallTable>(new CallTable);
+TEST_F(CallListTest, LateComersStartAtZero) {
     call->amount[1][0] = 99.0;  // left over from an earlier call
-    StartCallList(*list, 3, 2, *call);
+    StartCallList(*list, chain.get(), 2, *call);
     const double first[] = {0.0, 1.0, 0.0}, second[] = {0.5, 0.5, 0.0};
     ASSERT_EQ(ListTimePoint(*list, first, 3, 0, *call), kListed);
     ASSERT_EQ(ListTimePoint(*list, second, 3, 1, *call), kListed);
@@ -449,6 +462,33 @@ TEST(CallListTest, LateComersStartAtZero) {
     EXPECT_EQ(list->memberAt[1], 0);
     EXPECT_EQ(call->amount[1][0], 0.0);
     EXPECT_EQ(call->amount[1][1], 0.5);
+}
+
+// Presence by activity: Ba-137m (2.55 min) at 1e-30 g decays at 1.6e-12 of
+// the rate of 1e-15 g of Cs-137 (30 y) per gram ratio x mass ratio, so it
+// is listed only once its share of the call's activity reaches a millionth.
+// Activity per gram is l / M: Cs-137 l = 2.3e-10 /s, Ba-137m 4.5e-3 /s.
+TEST_F(CallListTest, ShortLivedMembersAreListedByTheirActivity) {
+    StartCallList(*list, chain.get(), 3, *call);
+    const int32_t cs = 0, ba137m = 2;
+    const double lCs = kNuclideRows[chain->memberRow[cs]].decayConstant;
+    const double lBa = kNuclideRows[chain->memberRow[ba137m]].decayConstant;
+    const double mCs = kNuclideRows[chain->memberRow[cs]].atomicMass;
+    const double mBa = kNuclideRows[chain->memberRow[ba137m]].atomicMass;
+    // Ba-137m masses whose activity is 0.5e-6 and 2e-6 of Cs-137's.
+    const double below = 0.5e-6 * 1e-15 * (lCs / mCs) / (lBa / mBa);
+    const double above = 2e-6 * 1e-15 * (lCs / mCs) / (lBa / mBa);
+    ASSERT_LT(above, 1e-25);  // far below the mass threshold
+    const double p0[] = {1e-15, 0.0, below}, p1[] = {1e-15, 0.0, above}, p2[] = {1e-15, 0.0, 0.0};
+    ASSERT_EQ(ListTimePoint(*list, p0, 3, 0, *call), kListed);
+    EXPECT_EQ(call->nuclideCount, 1);
+    ASSERT_EQ(ListTimePoint(*list, p1, 3, 1, *call), kListed);
+    ASSERT_EQ(call->nuclideCount, 2);
+    EXPECT_EQ(list->memberAt[1], ba137m);
+    ASSERT_EQ(ListTimePoint(*list, p2, 3, 2, *call), kListed);
+    EXPECT_EQ(call->amount[1][0], 0.0);
+    EXPECT_EQ(call->amount[1][1], above);
+    EXPECT_EQ(call->amount[1][2], 0.0);
 }
 
 }  // namespace

@@ -73,12 +73,12 @@ TEST_F(DecayDoseMode, EveryCellIsGetsvOfTheStoredActivity) {
         const int z = code / 10000, i = code / 1000 - 10 * z, a = code - 1000 * (code / 1000);
         if (code == 1) sawNeutron = true;
         for (int r = 1; r <= 200; ++r) {
-            const double expected = GETSV(z, a, i, GETBEQ(z, a, i, masses[kColumns * r + c]));
+            // The free neutron, which no export can name, has no photon lines.
+            const double expected = code == 1 ? 0.0 : GETSV(z, a, i, GETBEQ(z, a, i, masses[kColumns * r + c]));
             ASSERT_EQ(cell(r, c), expected) << "code " << code << " row " << r;
         }
     }
-    // He-5's alpha branch leaves a free neutron, which no export can name:
-    // its cells carry -2 as GETSV returns it.
+    // He-5's alpha branch leaves a free neutron.
     ASSERT_TRUE(sawNeutron);
 }
 

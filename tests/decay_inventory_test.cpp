@@ -1,16 +1,19 @@
-// The inventory solver: closed-form decay of short chains, mass conservation,
-// the exponent cut-off, equal decay constants, and agreement on every cell
-// with the plain per-path, per-time-point evaluation of the Bateman sums.
+// The inventory solver: closed-form decay of short chains counted in atoms,
+// conservation of atoms, the exponent cut-off, exactly equal decay constants.
+// Agreement with a high-precision Bateman solution on whole chains is in
+// decay_reference_test.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "decay/decay_paths.h"
 #include "decay/inventory_solver.h"
 #include "decay/time_grid.h"
-#include "decay_plain_bateman.h"
 #include "nuclides/nuclide_lookup.h"
 
 namespace radphys {
@@ -28,27 +31,39 @@ constexpr double kSr90HalfLife = 9.085433e8;
 constexpr double kY90HalfLife = 2.304e5;
 constexpr double kMo99HalfLife = 2.375136e5;
 constexpr double kTc99mHalfLife = 2.162412e4;
-constexpr double kMo99ToTc99m = 0.8788641;  // Mo-99's beta branch to Tc-99m
 constexpr double kCs137ToBa137m = 0.9469945;
 
 int32_t RowOf(int32_t z, int32_t a, int32_t i) { return LookupAnyIdentity(z, a, i).row; }
+
+// Fraction of a nuclide's decays that go by its branch row `b` (first row
+// 0, 1, ...): its branching percentage over the sum of its percentages.
+double BranchFraction(int32_t z, int32_t a, int32_t i, int32_t b) {
+    const ResolvedNuclide n = LookupAnyIdentity(z, a, i);
+    double sum = 0;
+    for (int32_t k = 0; k < n.branchCount; ++k) sum += kNuclideRows[n.row + k].branchPercent;
+    return kNuclideRows[n.row + b].branchPercent / sum;
+}
 
 class InventoryTest : public ::testing::Test {
 protected:
     std::unique_ptr<DecayPaths> paths = std::unique_ptr<DecayPaths>(new DecayPaths);
     std::unique_ptr<PreparedChain> chain = std::unique_ptr<PreparedChain>(new PreparedChain);
     std::vector<double> members = std::vector<double>(kMaxChainMembers);
-    std::vector<double> plain, cache;
 
     void Prepare(int32_t z, int32_t a, int32_t i) {
         ASSERT_EQ(BuildDecayPaths(z, a, i, *paths), kPathsBuilt);
         ASSERT_EQ(PrepareChain(*paths, *chain), kSolveOk);
     }
-    // The solve at t, spread out by row.
+    // The solve at t, spread out by row, in parent-equivalent amounts: each
+    // member's mass times M(parent) / M(member), its atoms.
     std::vector<double> Solve(double t, double amount = 1.0, double endTime = 1.0) {
         SolveInventory(*chain, t, amount, endTime, members.data());
         std::vector<double> byRow(data::kNuclideRowCount, 0.0);
-        for (int32_t j = 0; j < chain->memberCount; ++j) byRow[chain->memberRow[j]] = members[j];
+        const double parentMass = kNuclideRows[paths->memberRow[0][0]].atomicMass;
+        for (int32_t j = 0; j < chain->memberCount; ++j) {
+            const double mass = kNuclideRows[chain->memberRow[j]].atomicMass;
+            byRow[chain->memberRow[j]] = mass > 0 ? members[j] * parentMass / mass : members[j];
+        }
         return byRow;
     }
 };
@@ -66,7 +81,7 @@ TEST_F(InventoryTest, StableParentKeepsItsAmount) {
     for (double t : {0.0, 1.0, 3.15e9, 1e30}) EXPECT_EQ(Solve(t, 2.5)[RowOf(56, 137, 0)], 2.5) << t;
 }
 
-// Co-60 -> Ni-60: N1 = e^(-lt), N2 = 1 - e^(-lt).
+// Co-60 -> Ni-60: N1 = e^(-lt), N2 = 1 - e^(-lt), in atoms.
 TEST_F(InventoryTest, TwoMemberChainFollowsTheExponential) {
     Prepare(27, 60, 0);
     const double l = Lambda(kCo60HalfLife);
@@ -99,29 +114,32 @@ TEST_F(InventoryTest, TransientEquilibriumOfMo99AndTc99m) {
     Prepare(42, 99, 0);
     const double l1 = Lambda(kMo99HalfLife), l2 = Lambda(kTc99mHalfLife);
     for (double t : {60.0, 3600.0, 2.16e4, 8.64e4, 1e6}) {
-        const double expected = kMo99ToTc99m * l1 / (l2 - l1) * (std::exp(-l1 * t) - std::exp(-l2 * t));
+        const double expected = BranchFraction(42, 99, 0, 1) * l1 / (l2 - l1) * (std::exp(-l1 * t) - std::exp(-l2 * t));
         EXPECT_NEAR(Solve(t)[RowOf(43, 99, 1)], expected, 1e-9 * expected) << t;
     }
     const std::vector<double> late = Solve(1e6);
-    EXPECT_NEAR(l2 * late[RowOf(43, 99, 1)] / (l1 * late[RowOf(42, 99, 0)]), kMo99ToTc99m * l2 / (l2 - l1), 1e-7);
+    EXPECT_NEAR(l2 * late[RowOf(43, 99, 1)] / (l1 * late[RowOf(42, 99, 0)]), BranchFraction(42, 99, 0, 1) * l2 / (l2 - l1), 1e-7);
 }
 
-// Cs-137 at 100 years: the closed forms of both paths.
+// Cs-137 at 100 years: the closed forms of both paths. Its branches (94.69945
+// % to Ba-137m, 5.300549 % to Ba-137) add up to 99.999999 %; each is taken
+// relative to their sum, so the atoms add up to 1.
 TEST_F(InventoryTest, Cs137AfterAHundredYears) {
     Prepare(55, 137, 0);
+    const double toMeta = kCs137ToBa137m / (kCs137ToBa137m + 0.05300549);
+    EXPECT_NEAR(BranchFraction(55, 137, 0, 1), toMeta, 1e-15);  // the data's second branch
     const double lp = Lambda(kCs137HalfLife), lm = Lambda(kBa137mHalfLife), t = 3.15e9;
     const std::vector<double> n = Solve(t);
     const double cs = std::exp(-lp * t);
-    EXPECT_NEAR(n[RowOf(55, 137, 0)], cs * (0.05300549 + kCs137ToBa137m), 1e-13);
-    EXPECT_NEAR(n[RowOf(56, 137, 1)], kCs137ToBa137m * lp / (lm - lp) * (cs - std::exp(-lm * t)), 1e-19);
-    EXPECT_NEAR(n[RowOf(56, 137, 0)] + n[RowOf(56, 137, 1)] + n[RowOf(55, 137, 0)], 0.05300549 + kCs137ToBa137m,
-                1e-13);
+    EXPECT_NEAR(n[RowOf(55, 137, 0)], cs, 1e-13);
+    EXPECT_NEAR(n[RowOf(56, 137, 1)], toMeta * lp / (lm - lp) * (cs - std::exp(-lm * t)), 1e-19);
+    EXPECT_NEAR(n[RowOf(56, 137, 0)] + n[RowOf(56, 137, 1)] + n[RowOf(55, 137, 0)], 1.0, 1e-13);
 }
 
 TEST_F(InventoryTest, EndTimeZeroFillsOnlyTheParent) {
     Prepare(55, 137, 0);
     const std::vector<double> n = Solve(0.0, 1.0, 0.0);
-    EXPECT_NEAR(n[RowOf(55, 137, 0)], 0.99999999, 1e-15);
+    EXPECT_NEAR(n[RowOf(55, 137, 0)], 1.0, 1e-15);
     EXPECT_EQ(n[RowOf(56, 137, 0)], 0.0);
     EXPECT_EQ(n[RowOf(56, 137, 1)], 0.0);
 }
@@ -137,72 +155,61 @@ TEST_F(InventoryTest, ParentFactorIsCutOffBeyond460) {
     EXPECT_EQ(after[RowOf(56, 137, 0)], 1.0);
 }
 
-// Each chain's members add up to the parent amount times the sum of its
-// path weights (weights above 1 clamped) at every time point, from t = 0
-// to long after every radioactive member is gone.
-TEST_F(InventoryTest, ChainsConserveTheAmountPutIn) {
+// Each chain's members hold, in atoms, the parent amount at every time
+// point, from t = 0 to long after every radioactive member is gone.
+TEST_F(InventoryTest, ChainsConserveTheAtomsPutIn) {
     struct Case {
         int32_t z, a, i;
     };
     const Case cases[] = {{55, 137, 0}, {27, 60, 1}, {43, 99, 1}, {92, 238, 0}, {92, 235, 0}, {90, 232, 0},
                           {94, 239, 0}, {98, 252, 0}, {88, 226, 0}, {95, 241, 0}, {100, 255, 0}, {79, 170, 0},
-                          {110, 270, 1}, {2, 5, 0}};
+                          {110, 270, 1}, {2, 5, 0},   {16, 49, 0}};
     std::vector<double> times(200);
     MakeTimeGrid(1e-6, 1e20, 200, times.data());
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "Z " << c.z << " A " << c.a << " I " << c.i);
         Prepare(c.z, c.a, c.i);
-        double weights = 0;
-        for (int32_t p = 0; p < paths->pathCount; ++p) weights += std::min(paths->pathWeight[p], 1.0);
         for (double t : times) {
-            SolveInventory(*chain, t, 2.0, 1e20, members.data());
+            const std::vector<double> n = Solve(t, 2.0, 1e20);
             double total = 0;
-            for (int32_t j = 0; j < chain->memberCount; ++j) total += members[j];
-            ASSERT_NEAR(total, 2.0 * weights, 1e-9) << "t " << t;
+            for (double v : n) total += v;
+            ASSERT_NEAR(total, 2.0, 1e-12) << "t " << t;
         }
     }
 }
 
-// Two members of one path with the same decay constant cannot be solved;
-// our data set has no such pair, so the path is made by hand.
-TEST_F(InventoryTest, EqualDecayConstantsInOnePathAreRefused) {
-    Prepare(55, 137, 0);
-    paths->pathLength[1] = 3;
-    paths->memberRow[1][1] = RowOf(55, 137, 0);  // Cs-137 -> Cs-137 -> Ba-137
-    EXPECT_EQ(PrepareChain(*paths, *chain), kEqualDecayConstants);
-    EXPECT_EQ(PlainSolve(*paths, 1.0, 1.0, 1.0, plain, cache), kEqualDecayConstants);
+// Every parent whose paths can be built fits the prepared chain's tables
+// (whose capacities are derived from the largest chains of the data set).
+TEST_F(InventoryTest, EveryChainOfTheDataSetFitsThePreparedTables) {
+    int32_t prepared = 0;
+    int32_t largestNodes = 0, largestTerms = 0, largestMembers = 0;
+    for (int32_t key = 0; key < data::kNuclideLookupSize; ++key) {
+        const ResolvedNuclide r = DecodeLookupEntry(kNuclideLookup[key]);
+        if (!r.found()) continue;
+        const NuclideRow& n = kNuclideRows[r.row];
+        if (!IdentityInRange(n.atomicNumber, n.massNumber, n.isomer)) continue;
+        if (BuildDecayPaths(n.atomicNumber, n.massNumber, n.isomer, *paths) != kPathsBuilt) continue;
+        ASSERT_EQ(PrepareChain(*paths, *chain), kSolveOk) << n.atomicNumber << " " << n.massNumber;
+        ++prepared;
+        largestNodes = std::max(largestNodes, chain->nodeCount);
+        largestTerms = std::max(largestTerms, chain->termCount);
+        largestMembers = std::max(largestMembers, chain->memberCount);
+    }
+    EXPECT_GT(prepared, 3000);
+    RecordProperty("largest_chain", std::to_string(largestNodes) + " nodes, " + std::to_string(largestTerms) +
+                                        " terms, " + std::to_string(largestMembers) + " members");
 }
 
-// Every cell agrees with the plain evaluation to 1e-12 of the time point's
-// total, on linear and geometric grids, for the uranium and thorium series,
-// Cs-137, Cf-252 with its fission branch, and chains whose half-lives were
-// separated by only 1e-6 (Pt-183 -> Os-179; S-49 -> S-48 -> Cl-48), where
-// Bateman terms a million times the total cancel each other and must keep
-// their single exponential.
-TEST_F(InventoryTest, AgreesWithThePlainEvaluationOnEveryCell) {
-    struct Case {
-        int32_t z, a, i;
-        double start, end;
-        int32_t points;
-    };
-    const Case cases[] = {{92, 238, 0, 0, 3.15e16, 1000}, {92, 238, 0, 1, 3.15e16, 300},
-                          {90, 232, 0, 1e-3, 1e18, 300},  {55, 137, 0, 3.15e7, 3.15e9, 50},
-                          {55, 137, 0, 0, 1e12, 50},      {98, 252, 0, 1e-2, 3.15e9, 300},
-                          {92, 235, 0, 1, 1e17, 100},     {79, 170, 0, 1e-6, 1e6, 100},
-                          {78, 183, 0, 1, 1e5, 200},      {16, 49, 0, 1e-9, 1e-4, 200}};
-    std::vector<double> times(1000);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "Z " << c.z << " A " << c.a << " grid " << c.start << ".." << c.end);
-        Prepare(c.z, c.a, c.i);
-        MakeTimeGrid(c.start, c.end, c.points, times.data());
-        for (int32_t n = 0; n < c.points; ++n) {
-            ASSERT_EQ(PlainSolve(*paths, times[n], 1.0, c.end, plain, cache), kSolveOk);
-            const std::vector<double> fast = Solve(times[n], 1.0, c.end);
-            double total = 0;
-            for (double v : plain) total += v;
-            for (int32_t row = 0; row < data::kNuclideRowCount; ++row)
-                ASSERT_NEAR(fast[row], plain[row], 1e-12 * total) << "row " << row << " t " << times[n];
-        }
+// At t = 0 every daughter holds exactly nothing, however long the chain.
+TEST_F(InventoryTest, DaughtersAreExactlyZeroAtTheStart) {
+    for (const auto& [z, a, i] : {std::tuple{92, 238, 0}, {55, 137, 0}, {16, 49, 0}, {90, 232, 0}}) {
+        Prepare(z, a, i);
+        SolveInventory(*chain, 0.0, 1.0, 1e17, members.data());
+        const int32_t parent = RowOf(z, a, i);
+        for (int32_t j = 0; j < chain->memberCount; ++j)
+            if (chain->memberRow[j] != parent) {
+                EXPECT_EQ(members[j], 0.0) << z << " " << a << " member " << j;
+            }
     }
 }
 

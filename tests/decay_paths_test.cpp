@@ -35,14 +35,15 @@ TEST_F(DecayPathsTest, StableParentIsOnePathOfItself) {
 
 // Cs-137 decays 5.300549 % to Ba-137 and 94.69945 % to Ba-137m (ENDF/B-VIII.1,
 // in the order of the evaluation's decay modes); Ba-137m goes to Ba-137.
+// The two add up to 99.999999 %: each fraction is taken relative to that.
 TEST_F(DecayPathsTest, Cs137HasADirectAndAMetastablePath) {
     ASSERT_EQ(BuildDecayPaths(55, 137, 0, *paths), kPathsBuilt);
     ASSERT_EQ(paths->pathCount, 2);
     const int32_t cs = RowOf(55, 137, 0), ba = RowOf(56, 137, 0), bam = RowOf(56, 137, 1);
     EXPECT_EQ(PathRows(*paths, 0), (std::vector<int32_t>{cs, ba}));
     EXPECT_EQ(PathRows(*paths, 1), (std::vector<int32_t>{cs, bam, ba}));
-    EXPECT_NEAR(paths->pathWeight[0], 0.05300549, 1e-15);
-    EXPECT_NEAR(paths->pathWeight[1], 0.9469945, 1e-15);
+    EXPECT_NEAR(paths->pathWeight[0], 0.05300549 / 0.99999999, 1e-15);
+    EXPECT_NEAR(paths->pathWeight[1], 0.9469945 / 0.99999999, 1e-15);
 }
 
 // Mo-99: 12.11359 % to Tc-99, 87.88641 % to Tc-99m; Tc-99m: 0.0037 % to Ru-99,
@@ -69,7 +70,10 @@ TEST_F(DecayPathsTest, SpontaneousFissionEndsInTheSinkRow) {
     const int32_t sink = RowOf(kMaxAtomicNumber, kMaxMassNumber, 0);
     EXPECT_EQ(sink, data::kSinkRow);
     EXPECT_EQ(PathRows(*paths, 0), (std::vector<int32_t>{RowOf(92, 235, 0), sink}));
-    EXPECT_NEAR(paths->pathWeight[0], 7.2e-11, 1e-24);
+    const ResolvedNuclide u235 = LookupAnyIdentity(92, 235, 0);
+    double percentSum = 0;
+    for (int32_t b = 0; b < u235.branchCount; ++b) percentSum += kNuclideRows[u235.row + b].branchPercent;
+    EXPECT_NEAR(paths->pathWeight[0], 7.2e-9 / percentSum, 1e-24);
     for (int32_t p = 1; p < paths->pathCount; ++p) {
         const int32_t end = paths->memberRow[p][paths->pathLength[p] - 1];
         EXPECT_TRUE(end == sink || end == RowOf(82, 207, 0)) << "path " << p + 1;
@@ -108,11 +112,13 @@ struct GraphWalk {
         const NuclideRow& n = kNuclideRows[row];
         const ResolvedNuclide r = LookupAnyIdentity(n.atomicNumber, n.massNumber, n.isomer);
         Below sum{0, 0, 0};
+        double percentSum = 0;
+        for (int32_t k = r.row; k < r.row + r.branchCount; ++k) percentSum += kNuclideRows[k].branchPercent;
         for (int32_t k = r.row; k < r.row + r.branchCount; ++k) {
             const Below& d = Walk(Daughter(row, k));
             sum.paths += d.paths;
             sum.depth = std::max(sum.depth, d.depth + 1);
-            sum.weight += kNuclideRows[k].branchPercent * 0.01 * d.weight;
+            sum.weight += kNuclideRows[k].branchPercent / percentSum * d.weight;
         }
         return memo[row] = sum;
     }

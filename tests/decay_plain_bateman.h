@@ -1,7 +1,10 @@
 // The plain evaluation of a chain's inventory: every decay path on its own,
 // at one time point, with a cache of ln|lk - li| per path, the log-space
-// Bateman sum and the 460 cut-off term by term. It is the yardstick of the
-// library's solver (tests) and of its speed (benchmarks).
+// Bateman sum and the 460 cut-off term by term, in parent-equivalent
+// amounts (no atomic-mass conversion). It cancels where the library's solver
+// does not (early times, deep members, near-equal constants), so it is no
+// yardstick of values any more; the benchmarks keep it as the yardstick of
+// speed, the cost of the evaluation without preparation.
 #pragma once
 
 #include <algorithm>
@@ -14,8 +17,11 @@
 
 namespace radphys {
 
-// Fills `inventory` (indexed by row) at time t; kEqualDecayConstants when
-// two members of a path share a decay constant. `cache` is working space.
+inline constexpr int32_t kPlainEqualDecayConstants = -7;
+
+// Fills `inventory` (indexed by row) at time t; kPlainEqualDecayConstants
+// when two members of a path share a decay constant (the plain sum divides
+// by their difference). `cache` is working space.
 inline int32_t PlainSolve(DecayPaths& paths, double t, double amount, double endTime, std::vector<double>& inventory,
                           std::vector<double>& cache) {
     inventory.assign(data::kNuclideRowCount, 0.0);
@@ -40,7 +46,7 @@ inline int32_t PlainSolve(DecayPaths& paths, double t, double amount, double end
                     if (k == i) continue;
                     double& c = cache[(k - 1) * kMaxGenerations + (i - 1)];
                     if (c == 0) {
-                        if (lambda(k) == lambda(i)) return kEqualDecayConstants;
+                        if (lambda(k) == lambda(i)) return kPlainEqualDecayConstants;
                         c = std::log(std::fabs(lambda(k) - lambda(i)));
                     }
                     sumLog += c;

@@ -1,6 +1,6 @@
-// The decay result store, driven with hand-made call tables: normalisation,
-// accumulation over calls, the 98-nuclide window, the 300-column limit, the
-// mass balance and clearing.
+// The decay result store, driven with hand-made call tables: accumulation
+// over calls, the 98-nuclide window, the 300-column limit, the balance of
+// atoms and clearing.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,13 +22,17 @@ protected:
     void TearDown() override { ClearStore(); }
 
     // A call on the three time points 0, 50, 100 s listing `codes`, nuclide
-    // n holding amounts[n] at every point.
-    void MakeCall(const std::vector<int32_t>& codes, const std::vector<double>& amounts) {
+    // n holding amounts[n] at every point. Every atomic mass is 1 u unless
+    // given, so that atoms and grams count alike.
+    void MakeCall(const std::vector<int32_t>& codes, const std::vector<double>& amounts,
+                  const std::vector<double>& masses = {}, double parentMass = 1.0) {
         call->pointCount = 3;
         call->nuclideCount = static_cast<int32_t>(codes.size());
+        call->parentAtomicMass = parentMass;
         for (int32_t r = 0; r < 3; ++r) call->time[r] = 50.0 * r;
         for (size_t n = 0; n < codes.size(); ++n) {
             call->code[n] = codes[n];
+            call->atomicMass[n] = masses.empty() ? 1.0 : masses[n];
             for (int32_t r = 0; r < 3; ++r) call->amount[n][r] = amounts[n];
         }
     }
@@ -53,10 +57,10 @@ TEST(NuclideCodeTest, DecodesZAndIsomerAndMassNumber) {
     }
 }
 
-// The first time point is scaled to hold exactly the parent amount: listed
-// amounts of 1.5 and 0.5 g for a 1 g parent are halved everywhere.
-TEST_F(ResultStoreTest, NormalisesToTheParentAmountAtTheFirstPoint) {
-    MakeCall({550137, 560137}, {1.5, 0.5});
+// A call's amounts are stored as they come (the solver has already made
+// them conserve the parent's atoms), and columns add up over calls.
+TEST_F(ResultStoreTest, AccumulatesTheCallsAmountsOverCalls) {
+    MakeCall({550137, 560137}, {0.75, 0.25});
     ASSERT_EQ(MergeCall(*call, 1.0), kStoreOk);
     EXPECT_EQ(StoredResultCount(), 2);
     EXPECT_EQ(StoredInputTotal(), 1.0);
@@ -69,27 +73,36 @@ TEST_F(ResultStoreTest, NormalisesToTheParentAmountAtTheFirstPoint) {
         EXPECT_EQ(StoredResultCell(r, 2), 0.25);
     }
     EXPECT_EQ(CheckMassBalance(), kStoreOk);
-}
-
-// A column the call touches is rescaled as a whole (earlier sums included)
-// by this call's factor; one it does not touch keeps the earlier factor.
-TEST_F(ResultStoreTest, AccumulatesSumsAndRescalesTouchedColumnsOnly) {
-    MakeCall({550137, 560137}, {1.5, 0.5});
-    ASSERT_EQ(MergeCall(*call, 1.0), kStoreOk);                // factor 0.5
-    MakeCall({560137, 270060}, {1.0, 3.0});
-    ASSERT_EQ(MergeCall(*call, 2.0), kStoreOk);                // factor 0.5 again
-    MakeCall({270060}, {4.0});
-    ASSERT_EQ(MergeCall(*call, 1.0), kStoreOk);                // factor 0.25
+    MakeCall({560137, 270060}, {0.5, 1.5});
+    ASSERT_EQ(MergeCall(*call, 2.0), kStoreOk);
+    MakeCall({270060}, {1.0});
+    ASSERT_EQ(MergeCall(*call, 1.0), kStoreOk);
     EXPECT_EQ(StoredResultCount(), 3);
     EXPECT_EQ(StoredInputTotal(), 4.0);
-    EXPECT_EQ(StoredResultCell(1, 1), 0.75);                   // 1.5 x 0.5, untouched since
-    EXPECT_EQ(StoredResultCell(1, 2), (0.5 + 1.0) * 0.5);
-    EXPECT_EQ(StoredResultCell(1, 3), (3.0 + 4.0) * 0.25);
+    EXPECT_EQ(StoredResultCell(1, 1), 0.75);
+    EXPECT_EQ(StoredResultCell(1, 2), 0.75);
+    EXPECT_EQ(StoredResultCell(1, 3), 2.5);
     EXPECT_EQ(StoredResultCell(0, 3), 270060.0);
+    EXPECT_EQ(CheckMassBalance(), kStoreOk);
+}
+
+// The balance counts atoms: 1 g of a 238 u parent is balanced by 234/238 g
+// of a 234 u descendant (an alpha decay: the helium carries the rest), not
+// by 1 g of it, which holds 1.7 % more atoms.
+TEST_F(ResultStoreTest, BalanceComparesAtomsNotGrams) {
+    MakeCall({920234}, {234.0 / 238.0}, {234.0}, 238.0);
+    ASSERT_EQ(MergeCall(*call, 1.0), kStoreOk);
+    EXPECT_EQ(CheckMassBalance(), kStoreOk);
+    ClearStore();
+    RememberGrid({100.0, 0.0, 3, 1});
+    MakeCall({920234}, {1.0}, {234.0}, 238.0);
+    ASSERT_EQ(MergeCall(*call, 1.0), kStoreOk);
+    EXPECT_EQ(CheckMassBalance(), kMassBalanceFailed);
 }
 
 // Only the first 98 listed nuclides are carried; a code of a million or more
-// (the fission sink, Z >= 100) takes its place in the 98 but is skipped.
+// (the fission sink, Z >= 100) takes its place in the 98 and is not stored,
+// but its atoms count as accounted for in the balance.
 TEST_F(ResultStoreTest, CarriesTheFirst98ListedNuclidesOnly) {
     std::vector<int32_t> codes = Codes(0, 100);
     codes[0] = 1100270;  // sink row
@@ -99,11 +112,19 @@ TEST_F(ResultStoreTest, CarriesTheFirst98ListedNuclidesOnly) {
     EXPECT_EQ(StoredResultCount(), 96);
     EXPECT_EQ(StoredResultCell(0, 1), 10002.0);
     EXPECT_EQ(StoredResultCell(0, 96), 10097.0);
-    // The factor comes from every listed nuclide, carried or not: the 100
-    // listed hundredths make 1 g, so each carried cell keeps its 0.01 g.
-    for (int32_t c : {1, 96}) EXPECT_NEAR(StoredResultCell(1, c), 0.01, 1e-15) << c;
-    // 96 of the 100 equal shares reach the store.
+    for (int32_t c : {1, 96}) EXPECT_EQ(StoredResultCell(1, c), 0.01) << c;
+    // The 99th and 100th listed are lost: a real loss, which fails.
     EXPECT_EQ(CheckMassBalance(), kMassBalanceFailed);
+
+    // Without them, the sink's and Fm-255's shares balance.
+    ClearStore();
+    RememberGrid({100.0, 0.0, 3, 1});
+    MakeCall(Codes(0, 98), std::vector<double>(98, 1.0 / 98));
+    call->code[0] = 1100270;
+    call->code[1] = 1002255;
+    ASSERT_EQ(MergeCall(*call, 1.0), kStoreOk);
+    EXPECT_EQ(StoredResultCount(), 96);
+    EXPECT_EQ(CheckMassBalance(), kStoreOk);
 }
 
 TEST_F(ResultStoreTest, RefusesAMergeBeyond300ColumnsWithoutChangingAnything) {
@@ -158,8 +179,8 @@ TEST_F(ResultStoreTest, EmptyCallOnlyAddsToTheInputTotal) {
     EXPECT_EQ(CheckMassBalance(), kStoreOk);
 }
 
-// The balance compares the last time point with the input total, 1e-6
-// relative either way.
+// The balance compares the atoms at the last time point with those put in,
+// 1e-6 relative either way.
 TEST_F(ResultStoreTest, MassBalanceToleratesOneMillionth) {
     MakeCall({550137}, {1.0});
     call->amount[0][2] = 1.0 - 0.9e-6;

@@ -790,6 +790,13 @@ TEST_F(ExportRobustness, DecayWithHostileValuesReturnsCodesOrFiniteTables) {
         }
         const DecayArgs& last = c.calls.back();
         const std::string what = std::string(c.what) + ": " + Describe(last) + " returned " + std::to_string(result);
+        // An amount that is not finite or would carry the store's total
+        // beyond 1e300 g is refused before anything is written.
+        if (result == -3) {
+            EXPECT_FALSE(last.amount <= 1e300) << what;
+            EXPECT_TRUE(table.AllUntouched()) << what;
+            continue;
+        }
         // Statuses whose table is all 0: -6 grid changed, -7, -8 balance,
         // 12, 93, 98; a mode outside 0..4 succeeds but writes nothing.
         const bool zeroed = IsOneOf(result, {-6, -7, -8, 12, 93, 98}) || last.mode == 0 ||

@@ -3,8 +3,8 @@
     python3 -m unittest tests/importer_nuclide_set_test.py   (from the repository root)
 
 A small hand-made library exercises selection, closure, the treatment of
-stable materials that carry a decay mode, spontaneous fission, the half-life
-stretch for equal decay constants and the row layout.
+stable materials that carry a decay mode, spontaneous fission,
+equal decay constants kept as evaluated, and the row layout.
 """
 
 import os
@@ -65,14 +65,12 @@ class NuclideSetTest(unittest.TestCase):
         self.assertIn('left out itself (closure round 2)', left_out[(9, 21, 0)])
         self.assertEqual(left_out[(50, 120, 0)], 'radioactive but no decay mode')
 
-    def test_equal_decay_constants_stretch_the_descendant(self):
-        # (10, 20, 1) -> (10, 20, 0) -> (11, 20, 0): the last two share 5 s.
-        adj = [(a.nuclide, a.old_half_life, a.new_half_life, a.ancestor)
-               for a in self.nset.adjustments]
-        self.assertEqual(adj, [((11, 20, 0), 5.0, 5.0 * (1 + 1e-6), (10, 20, 0))])
+    def test_equal_decay_constants_keep_the_evaluated_half_life(self):
+        # (10, 20, 1) -> (10, 20, 0) -> (11, 20, 0): the last two share 5 s,
+        # and both keep it.
         daughter = self.nset.by_key[(11, 20, 0)]
-        self.assertEqual(daughter.mean_life, 5.0 * (1 + 1e-6) * 1.442695041)
-        self.assertNotEqual(daughter.decay_constant, self.nset.by_key[(10, 20, 0)].decay_constant)
+        self.assertEqual(daughter.mean_life, 5.0 * 1.442695041)
+        self.assertEqual(daughter.decay_constant, self.nset.by_key[(10, 20, 0)].decay_constant)
 
     def test_rows(self):
         recs = nuclide_set.nuclide_records(self.nset)

@@ -62,18 +62,14 @@ TEST_F(DecayedInventorySpectrum, Co60KeepsItsOwnYieldsInDescendingOrder) {
 
 // Cs-137 after a year: Ba-137m (153 s) is in equilibrium. Its activity is
 // b x T(Cs) / (T(Cs) - T(Ba)) of the parent's, with the branching b to the
-// isomer and the half-lives from dec-055_Cs_137.endf (b 0.9469945,
-// 9.492526e8 s) and dec-056_Ba_137m1.endf (153.12 s). The store carries mass
-// unchanged along the chain (an atom of Ba-137m counts with the mass of the
-// Cs-137 atom it came from), so the activity computed from the stored mass
-// carries the ratio of the atomic masses, AWR 135.7310 over 135.7297, a
-// shift of 1e-5.
+// isomer and the half-lives from dec-055_Cs_137.endf (b 0.9469945 of the
+// branches' sum 0.99999999, 9.492526e8 s) and dec-056_Ba_137m1.endf
+// (153.12 s). The store counts atoms, so no ratio of atomic masses enters.
 TEST_F(DecayedInventorySpectrum, Cs137InEquilibriumWeighsBa137mByItsActivityShare) {
     ASSERT_EQ(Decay(55, 137, 0, 1.0, kYear), 3);
-    const double cs = 9.492526e8, ba = 153.12, toIsomer = 0.9469945;
-    const double massRatio = 135.7310 / 135.7297;
+    const double cs = 9.492526e8, ba = 153.12, toIsomer = 0.9469945 / 0.99999999;
     const double build = 1.0 - std::exp(-(std::log(2.0) / ba - std::log(2.0) / cs) * kYear);  // 1
-    const double baPerCs = toIsomer * cs / (cs - ba) * build * massRatio;
+    const double baPerCs = toIsomer * cs / (cs - ba) * build;
     const double share = baPerCs / (1.0 + baPerCs);
     ASSERT_NEAR(share, 0.48639, 1e-5);
 

@@ -13,10 +13,9 @@ Selection, in order:
      half-life) never have their branches followed, so closure asks nothing
      of their daughters.
 
-Then, so that no decay path holds two equal decay constants (the Bateman
-solution divides by their difference), the half-life of a descendant whose
-decay constant equals that of one of its radioactive ancestors is stretched
-by a factor (1 + 1e-6), until no such pair is left.
+Half-lives are kept as evaluated, also where a nuclide and one of its
+descendants share a decay constant: the library's solver evaluates such
+paths exactly (the t exp(-l t) terms of the Bateman solution).
 """
 
 import heapq
@@ -27,7 +26,6 @@ import endf
 
 NEUTRON_MASS_U = 1.00866491595        # AWR is in neutron masses
 MEAN_LIFE_PER_HALF_LIFE = 1.442695041  # 1 / ln 2, as the library's HALFLIFE uses it
-HALF_LIFE_STRETCH = 1.0 + 1e-6
 
 Z_MAX, A_MAX, I_MAX = 110, 270, 2
 SINK = (110, 270, 0)                  # (Z, A, I) whose key holds the sink row
@@ -80,7 +78,7 @@ class Nuclide:
     i: int
     material: object            # endf.DecayMaterial
     branches: list
-    half_life: float            # possibly stretched, see adjust_equal_decay_constants
+    half_life: float            # as evaluated
     toxicity: float = 0.0
     first_row: int = 0
 
@@ -129,20 +127,11 @@ class Exclusion:
 
 
 @dataclass
-class Adjustment:
-    nuclide: tuple
-    old_half_life: float
-    new_half_life: float
-    ancestor: tuple
-
-
-@dataclass
 class NuclideSet:
     nuclides: list                      # in row order
     by_key: dict
     sink_row: int
     exclusions: list = field(default_factory=list)
-    adjustments: list = field(default_factory=list)
     toxicity_unmatched: list = field(default_factory=list)   # ICRP keys not in the set
 
     @property
@@ -215,24 +204,6 @@ def close_set(candidates, library_keys):
             exclusions.append(Exclusion(n.z, n.a, n.i, _file_name(n.material), why))
 
 
-def _descendants(nuclides_by_key):
-    """{key: list of radioactive descendant keys} over the followed branches."""
-    result = {}
-    for key, n in nuclides_by_key.items():
-        seen = set()
-        stack = list(n.followed_daughters())
-        while stack:
-            d = stack.pop()
-            if d in seen:
-                continue
-            seen.add(d)
-            stack.extend(nuclides_by_key[d].followed_daughters())
-        if key in seen:
-            raise ValueError('decay cycle through %s' % format_identity(key))
-        result[key] = seen
-    return result
-
-
 def _ancestors_first(ordered, by_key):
     """The nuclides in an order where every nuclide comes after all its ancestors.
 
@@ -259,33 +230,6 @@ def _ancestors_first(ordered, by_key):
     return result
 
 
-def adjust_equal_decay_constants(ordered, by_key):
-    """Stretch descendants' half-lives until no ancestor shares their decay constant.
-
-    Ancestors are visited before their descendants, so a nuclide's own
-    half-life is settled before it is compared with what lies below it; the
-    outer loop repeats until a full pass changes nothing.
-    """
-    descendants = _descendants(by_key)
-    row_order = {n.key: k for k, n in enumerate(ordered)}
-    adjustments = []
-    changed = True
-    while changed:
-        changed = False
-        for anc in _ancestors_first(ordered, by_key):
-            if anc.stable:
-                continue
-            for key in sorted(descendants[anc.key], key=row_order.get):
-                d = by_key[key]
-                if d.stable or d.decay_constant != anc.decay_constant:
-                    continue
-                old = d.half_life
-                d.half_life = old * HALF_LIFE_STRETCH
-                adjustments.append(Adjustment(d.key, old, d.half_life, anc.key))
-                changed = True
-    return adjustments
-
-
 def build_nuclide_set(materials, toxicity):
     candidates, exclusions = select_candidates(materials)
     library_keys = {(m.z, m.a, m.liso) for m in materials}
@@ -302,9 +246,9 @@ def build_nuclide_set(materials, toxicity):
             raise ValueError('%s has %d branches, more than %d'
                              % (format_identity(n.key), n.row_count, MAX_BRANCHES))
         n.toxicity = toxicity.get(n.key, 0.0)
-    adjustments = adjust_equal_decay_constants(ordered, present)
+    _ancestors_first(ordered, present)  # raises on a decay cycle
     unmatched = sorted((k for k in toxicity if k not in present), key=lambda k: (k[1], k[0], k[2]))
-    return NuclideSet(ordered, present, row, exclusions, adjustments, unmatched)
+    return NuclideSet(ordered, present, row, exclusions, unmatched)
 
 
 ELEMENT_SYMBOLS = (

@@ -106,12 +106,9 @@ NUCLIDE_RULES = """\
   `S 270 110 0 0 0 0 0 0 0 0 0` is the last line.  The build derives the
   90243-entry lookup (key I + 3(Z + 111 A), entry 10 x first row + branch
   count) from this file, so a nuclide may have at most 9 branches.
-- Equal decay constants: no decay path may hold two equal decay constants.
-  Wherever a radioactive nuclide and one of its radioactive descendants have
-  exactly equal decay constants (as written), the descendant's half-life is
-  multiplied by (1 + 1e-6) before meanLife is computed; ancestors are visited
-  before their descendants and the search repeats until no equal pair is left.
-  Every adjustment is listed below.
+- Half-lives are kept as evaluated, also where a nuclide and one of its
+  descendants have exactly equal decay constants: the library's solver
+  evaluates such paths exactly.
 - toxicityFactor: ICRP worker ingestion coefficient e(50), matched on the z, a,
   isomer columns of the ICRP file (not on the printed name).  Where several f1
   values are listed for a nuclide, the largest e(50) is taken (the most
@@ -172,19 +169,6 @@ def _nuclide_sections(materials, nset, toxicity, toxicity_rows):
                       [(format_identity((e.z, e.a, e.i)), '`%s`' % e.file, e.reason)
                        for e in nset.exclusions]))
     out.append('')
-
-    out.append('### Half-life adjustments (%d)\n' % len(nset.adjustments))
-    if nset.adjustments:
-        out.append('Each line stretches the nuclide\'s half-life by (1 + 1e-6) because its decay '
-                   'constant equalled that of the ancestor named.  A nuclide can appear more than '
-                   'once.\n')
-        out.append(_table(['nuclide (Z, A, I)', 'old T1/2 (s)', 'new T1/2 (s)', 'equal to ancestor'],
-                          [(format_identity(a.nuclide), real(a.old_half_life),
-                            real(a.new_half_life), format_identity(a.ancestor))
-                           for a in nset.adjustments]))
-    else:
-        out.append('None.')
-    out.append('')
     return '\n'.join(out)
 
 
@@ -202,7 +186,7 @@ IMPORTER = """\
 | `import_tables.py` | entry point: reads the three sources, writes every table and this README |
 | `endf.py` | ENDF-6 reading: fixed 11-character fields, Fortran reals without `E`, the column-shifted Li-8/Li-9 records, MF=8 MT=457 decoding |
 | `icrp_toxicity.py` | ICRP worker ingestion coefficients, one factor per (Z, A, I) |
-| `nuclide_set.py` | selection, closure, decay branches, half-life stretch, rows of `nuclides.txt` |
+| `nuclide_set.py` | selection, closure, decay branches, rows of `nuclides.txt` |
 | `line_tables.py` | gamma and X-ray line tables and their indexes |
 | `nist_coefficients.py` | coefficient rows and points, the tissue and air tables |
 | `text_tables.py` | the common text layout (comments, shortest round-trip doubles, LF) |

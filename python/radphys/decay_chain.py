@@ -98,12 +98,13 @@ def decay(inventory, end, points=11, start=0.0, quantity="activity"):
     ``quantity``: "mass" (g), "activity" (Bq), "dose" (Sv/h at 1 m) or
     "toxicity" (Sv).
 
-    The library carries amounts down a chain as mass without correcting for
-    the members' atomic masses (the mass put in is conserved at every time).
-    A daughter's mass, and the activity derived from it, is therefore larger
-    than the physical one by A(parent)/A(daughter): in the secular equilibrium
-    of U-238, U-234's activity comes out 238/234 times U-238's, Pb-210's
-    238/210 times.
+    The library counts atoms: each nuclide shows its own mass (mass falls
+    along an alpha chain, the helium carrying the rest), and in secular
+    equilibrium a daughter's activity is its parent's times the branchings
+    that lead to it. Every daughter is 0 at time 0; the parent is the first
+    nuclide, the others follow as they grow in. Spontaneous-fission products
+    and nuclides with Z of 100 or more are not listed; their atoms are
+    accounted for.
 
     Returns a :class:`DecayResult`. Raises ExportError naming DECAY's code
     (e.g. 98: a chain member is not in the data set). The decay store is

@@ -47,11 +47,15 @@ def test_without_matplotlib_it_writes_the_table_as_csv(tmp_path):
     # 1 g of U-238 at time 0: ln 2 / T1/2 * N_A / M = 12436 Bq.
     expected = math.log(2) / U238_HALF_LIFE * 6.02214076e23 / U238_MASS
     assert float(rows[0]["U-238_Bq"]) == pytest.approx(expected, rel=1e-5)
-    # Secular equilibrium after 1e9 years: U-234 / U-238 = l234 / (l234 - l238), times the
-    # atomic-mass ratio that the library's mass-conserving chain carries (238/234).
+    # Secular equilibrium after 1e9 years: U-234 / U-238 = b l234 / (l234 - l238), with
+    # b = 1 - 5.46e-7 the share of U-238 that does not fission; the library counts
+    # atoms, so no ratio of atomic masses enters.
     last = rows[-1]
     ratio = float(last["U-234_Bq"]) / float(last["U-238_Bq"])
-    assert ratio == pytest.approx(U238_MASS / U234_MASS / (1 - U234_HALF_LIFE / U238_HALF_LIFE), rel=1e-5)
+    not_fission = 100 / (100 + 5.46e-5)
+    assert ratio == pytest.approx(not_fission / (1 - U234_HALF_LIFE / U238_HALF_LIFE), rel=1e-9)
+    # The columns follow the chain as it grows in: U-238 first, Th-234 next.
+    assert list(last)[2:4] == ["U-238_Bq", "Th-234_Bq"]
     assert {"Th-234_Bq", "Ra-226_Bq", "Rn-222_Bq", "Pb-210_Bq", "Po-210_Bq"} <= set(last)
 
 

@@ -19,6 +19,18 @@ inline constexpr int32_t kMaxIsomer = 2;
 inline constexpr int32_t kMaxDecayPaths = 300;
 inline constexpr int32_t kMaxGenerations = 100;
 
+// The prepared form of one parent's chain: its paths merged into a tree of
+// distinct beginnings (nodes), the Bateman terms of every node (a node at
+// depth m has m), and its distinct members. The path capacity alone would
+// allow 30 000 nodes and 1.5 million terms (some 48 MB of working space);
+// the chains of the data set need at most 1037 nodes, 13 713 terms and 118
+// distinct members (a test unfolds every parent and checks that each fits),
+// so these leave room to spare. A chain beyond them is refused like one
+// beyond the paths (93), never written past.
+inline constexpr int32_t kMaxChainTreeNodes = 1500;
+inline constexpr int32_t kMaxChainTreeTerms = 20000;
+inline constexpr int32_t kMaxChainDistinctMembers = 150;
+
 // The host's decay table: rows 0..1000 (row 0 the nuclide codes, rows 1..1000
 // the time points), columns 0..300 (column 0 the times, 1..300 the nuclides).
 inline constexpr int32_t kMaxTimePoints = 1000;
@@ -27,6 +39,8 @@ inline constexpr int32_t kDecayTableRows = kMaxTimePoints + 1;
 inline constexpr int32_t kDecayTableColumns = kMaxResultColumns + 1;
 
 // Nuclides one DECAY call may list, and how many of them a merge carries.
+// A call lists no more than its chain's distinct members, so the call table
+// is sized to kMaxChainDistinctMembers (see result_store.h).
 inline constexpr int32_t kMaxCallNuclides = 999;
 inline constexpr int32_t kMaxMergedPerCall = 98;
 

@@ -3,9 +3,10 @@
 // The call checks its arguments and its own grid, takes the grid (end,
 // start, points, mode) over when the store remembers none, unfolds
 // the parent's decay paths, evaluates them at every time point, lists the
-// nuclides found above 1e-25 g in order of first appearance, merges them
-// into the result store, checks the mass balance at the last time point and
-// copies the store into the host's table in the unit of the mode.
+// nuclides found present (see call_list.h) in order of first appearance,
+// merges them into the result store, checks the balance of atoms at the last
+// time point and copies the store into the host's table in the unit of the
+// mode.
 //
 // Where the behaviour had to be decided:
 //  - The remembered grid is a state of its own. A grid is remembered by the
@@ -24,15 +25,17 @@
 //    table stay exactly as they were before the call. The check counts the
 //    new codes that the first 98 listed nuclides (those below a code of a
 //    million; the others are never carried) would add to the store.
-//  - The call table has room for the call list's full capacity (999
-//    nuclides at 1000 time points), so the list's own limit is the only one:
-//    status 12 when a nuclide found present would be the 1000th listed.
+//  - The call table has room for the distinct members of the data set's
+//    largest chain at 1000 time points: a call never lists more nuclides
+//    than its chain has, so the list never fills (status 12 is not
+//    returned), and a chain too large for the solver's tables is refused
+//    with 93 like one beyond the paths.
 //  - A non-finite start or end fails like an inconsistent grid (-5), and an
-//    amount that is not a number like one that is not positive (-3): both
-//    would otherwise fill the store with NaN and report success. Amounts
-//    whose sums overflow (an infinite amount, or totals beyond the largest
-//    double) fail the mass balance (-8) instead of reporting infinite or NaN
-//    masses as a success.
+//    amount that is not a positive finite number like one that is not
+//    positive (-3): both would otherwise fill the store with NaN and report
+//    success. An amount that would carry the store's total of parent amounts
+//    above 1e300 g is refused with -3 as well, before anything changes, so
+//    no sum of the store can leave the range of doubles.
 //  - A geometric grid over so wide a range that its ratio is no finite
 //    double, or a grid that rounds past the largest double at its end, is
 //    laid out in logarithms or ends at the end time itself, so every time
@@ -66,6 +69,7 @@
 #include "decay/time_grid.h"
 #include "base/capacities.h"
 #include "nuclides/nuclide_lookup.h"
+#include "nuclides/nuclide_table.h"
 
 namespace radphys {
 namespace {
@@ -95,12 +99,20 @@ bool WrittenCellsFinite(const double* table) {
     return true;
 }
 
+// Atomic mass of the parent for the balance of atoms; its mass number when
+// it is absent from the data set (only an amount too small to be decayed
+// gets this far then).
+double ParentAtomicMass(int32_t z, int32_t a, int32_t i) {
+    const ResolvedNuclide parent = LookupAnyIdentity(z, a, i);
+    return parent.found() ? kNuclideRows[parent.row].atomicMass : static_cast<double>(a);
+}
+
 // The checks that leave the host's table and the store untouched, in their
 // order. They judge the call's own grid: a remembered grid passed them when
 // it was taken over, so a call on it passes them too.
 int32_t CheckArguments(int32_t z, int32_t a, int32_t i, double amount, const RememberedGrid& grid) {
     if (!IdentityInRange(z, a, i)) return kDecayIdentityOutOfRange;
-    if (!(amount > 0.0)) return kDecayAmountNotPositive;
+    if (!(amount > 0.0) || !std::isfinite(amount)) return kDecayAmountNotPositive;
     if (grid.startTime > grid.endTime) return kDecayGridInconsistent;
     if (grid.pointCount < 1 || grid.pointCount > kMaxTimePoints) return kDecayPointCountInvalid;
     if (grid.startTime < 0.0 || grid.endTime < 0.0) return kDecayGridInconsistent;
@@ -113,16 +125,17 @@ int32_t CheckArguments(int32_t z, int32_t a, int32_t i, double amount, const Rem
 int32_t EvaluateChain(int32_t z, int32_t a, int32_t i, double amount, double end, int32_t points) {
     const int32_t built = BuildDecayPaths(z, a, i, work.paths);
     if (built != kPathsBuilt) return built + kChainStatusOffset;
-    if (PrepareChain(work.paths, work.chain) != kSolveOk) return kDecayEqualDecayConstants;
+    // A chain beyond the prepared tables is refused like one beyond the paths.
+    if (PrepareChain(work.paths, work.chain) != kSolveOk) return kPathsCapacityExceeded + kChainStatusOffset;
 
     const int32_t members = work.chain.memberCount;
-    StartCallList(work.list, members, points, work.table);
+    StartCallList(work.list, &work.chain, points, work.table);
     for (int32_t n = 0; n < points; ++n) {
         SolveInventory(work.chain, work.table.time[n], amount, end, work.memberAmount);
         if (ListTimePoint(work.list, work.memberAmount, members, n, work.table) == kCallListFull)
             return kDecayListFull;
     }
-    AssignCodes(work.list, work.chain.memberRow, work.table);
+    AssignCodes(work.list, work.chain, work.table);
     return 0;
 }
 
@@ -132,10 +145,6 @@ int32_t Decay(double* table, int32_t z, int32_t a, int32_t i, double amount, dou
               int32_t points, int32_t mode) {
     const RememberedGrid own{end, start, points, mode, true};
     if (const int32_t refused = CheckArguments(z, a, i, amount, own); refused != 0) return refused;
-    // The first call that passes the checks after a clear fixes the grid and
-    // the mode.
-    if (!StoredGrid().remembered) RememberGrid(own);
-    const RememberedGrid grid = StoredGrid();
 
     if (mode == kModeClear) {
         ZeroHostTable(table);
@@ -143,13 +152,23 @@ int32_t Decay(double* table, int32_t z, int32_t a, int32_t i, double amount, dou
         return 0;
     }
     // A mixture shares one grid and mode; any change starts a new store.
-    if (mode != grid.mode || points != grid.pointCount || end != grid.endTime || start != grid.startTime) {
+    const RememberedGrid& grid = StoredGrid();
+    if (grid.remembered &&
+        (mode != grid.mode || points != grid.pointCount || end != grid.endTime || start != grid.startTime)) {
         ZeroHostTable(table);
         ClearStore();
         return kDecayGridChanged;
     }
 
-    StartCallList(work.list, 0, points, work.table);
+    // The store's sums must stay far inside the range of doubles. Refused
+    // like any amount the checks refuse: nothing changes, not even the grid.
+    if (!(StoredInputTotal() + amount <= kMaxStoredTotal)) return kDecayAmountNotPositive;
+    // The first call that passes every check after a clear fixes the grid
+    // and the mode.
+    if (!grid.remembered) RememberGrid(own);
+
+    StartCallList(work.list, nullptr, points, work.table);
+    work.table.parentAtomicMass = ParentAtomicMass(z, a, i);
     MakeTimeGrid(start, end, points, work.table.time);
     // An amount at or below the presence threshold lists nothing: only the
     // amount reaches the store's total.

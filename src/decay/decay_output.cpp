@@ -37,28 +37,33 @@ void WriteColumn(double* table, int32_t c, int32_t points, Convert convert) {
 
 // One column in the unit of `mode`. The nuclide is resolved once per column
 // (GETBEQ and GETTOXIC would repeat the lookup for every cell), and in the
-// dose-rate mode its photon sum is gathered at most once (see above). Every cell is bit for bit what
-// the export gives: GETBEQ, GETSV of GETBEQ, GETTOXIC of the stored mass,
-// -2 for a code that names no nuclide an export accepts (the free neutron).
+// dose-rate mode its photon sum is gathered at most once (see above). Every
+// cell is bit for bit what the export gives: GETBEQ, GETSV of GETBEQ,
+// GETTOXIC of the stored mass. The one stored nuclide that the exports do
+// not accept, the free neutron (code 1, Z = 0, He-5's daughter), gets its
+// own activity from its row, no dose rate (it has no photon lines) and no
+// toxicity (no coefficient): a table of activities or dose rates never
+// holds an error code.
 void WriteConvertedColumn(double* table, int32_t c, int32_t points, int32_t mode) {
     const int32_t code = static_cast<int32_t>(StoredResultCell(0, c));
     const DecodedCode id = DecodeNuclideCode(code);
-    const ResolvedNuclide n = ResolveNuclide(id.z, id.a, id.i);
-    const auto activity = [n](double grams) {
-        return n.found() ? ActivityOfMass(n.row, grams) : kNuclideNotFound;
-    };
+    const ResolvedNuclide n = LookupAnyIdentity(id.z, id.a, id.i);
+    const bool accepted = ResolveNuclide(id.z, id.a, id.i).found();
+    const auto activity = [n](double grams) { return n.found() ? ActivityOfMass(n.row, grams) : 0.0; };
     switch (mode) {
         case kModeMass: WriteColumn(table, c, points, [](double grams) { return grams; }); break;
         case kModeActivity: WriteColumn(table, c, points, activity); break;
         case kModeDoseRate: {
+            if (!accepted) {
+                WriteColumn(table, c, points, [](double) { return 0.0; });
+                break;
+            }
             const PhotonDoseSum& photons = DoseSumOfColumn(c, code, id);
             WriteColumn(table, c, points, [&](double grams) { return DoseRateFromSum(photons, activity(grams)); });
             break;
         }
         case kModeToxicity:
-            WriteColumn(table, c, points, [n](double grams) {
-                return n.found() ? ToxicityOfMass(n.row, grams) : kNuclideNotFound;
-            });
+            WriteColumn(table, c, points, [n](double grams) { return n.found() ? ToxicityOfMass(n.row, grams) : 0.0; });
             break;
         default: break;
     }

@@ -51,10 +51,17 @@ int32_t BuildDecayPaths(int32_t z, int32_t a, int32_t i, DecayPaths& paths) {
             const ResolvedNuclide branches =
                 LookupAnyIdentity(member.atomicNumber, member.massNumber, member.isomer);
             const double weightBefore = paths.pathWeight[p];
+            // A member's atoms all decay: its branch fractions are taken
+            // relative to their sum, which the evaluated percentages miss
+            // by up to about 1e-6 either way.
+            double percentSum = 0.0;
+            for (int32_t b = branches.row; b < branches.row + branches.branchCount; ++b)
+                percentSum += kNuclideRows[b].branchPercent;
+            const double perPercent = percentSum > 0.0 ? 1.0 / percentSum : kPercent;
             for (int32_t b = branches.row; b < branches.row + branches.branchCount; ++b) {
                 const int32_t daughter = DaughterRow(member, b);
                 if (daughter < 1) return kPathsNuclideAbsent;
-                const double weight = weightBefore * (kNuclideRows[b].branchPercent * kPercent);
+                const double weight = weightBefore * (kNuclideRows[b].branchPercent * perPercent);
                 if (b == branches.row) {
                     paths.memberRow[p][g + 1] = daughter;
                     paths.pathWeight[p] = weight;

@@ -1,6 +1,8 @@
 // A parent's decay graph unfolded into linear decay paths: every sequence
 // parent -> daughter -> ... -> stable end that follows one branch at each
 // member, with the product of the branch fractions along it as its weight.
+// A member's branch fractions are its branching percentages over their sum,
+// so the weights of all paths add up to 1 and no atom is made or lost.
 // The inventory of the whole branched chain is the weighted sum of the
 // paths' Bateman solutions.
 #pragma once
@@ -17,7 +19,7 @@ struct DecayPaths {
     // p + 1 (generation 1 is the parent). Laid out path by path, since the
     // solver walks one path's members at a time.
     int32_t memberRow[kMaxDecayPaths][kMaxGenerations];
-    double pathWeight[kMaxDecayPaths];  // product of branch fractions; parent alone 1
+    double pathWeight[kMaxDecayPaths];  // product of normalised branch fractions; parent alone 1
     int32_t pathLength[kMaxDecayPaths]; // members, up to and including the stable end
 };
 

@@ -13,7 +13,7 @@ constexpr double kSkipMargin = 1e-12;
 
 // Merges the paths into a tree of distinct beginnings, nodes numbered in
 // order of insertion, and records the node of every path member. Returns the
-// number of nodes.
+// number of nodes, or -1 when they would not fit.
 int32_t InsertPaths(const DecayPaths& paths, PreparedChain& c) {
     PreparedChain::InsertedNode* tree = c.inserted;
     tree[0] = {paths.memberRow[0][0], kNoNode, kNoNode, kNoNode, 0};  // every path starts at the parent
@@ -30,6 +30,7 @@ int32_t InsertPaths(const DecayPaths& paths, PreparedChain& c) {
                 child = tree[child].nextSibling;
             }
             if (child == kNoNode) {
+                if (count == kMaxChainNodes) return -1;
                 child = count++;
                 tree[child] = {row, at, kNoNode, kNoNode, 0};
                 if (last == kNoNode)
@@ -68,100 +69,156 @@ void RenumberInPreorder(PreparedChain& c) {
     for (int32_t k = 0; k < c.nodeCount; ++k) {
         const int32_t v = tree[k].preorder;
         c.row[v] = tree[k].row;
-        c.parent[v] = tree[k].parent == kNoNode ? kNoNode : tree[tree[k].parent].preorder;
+        c.node[v].parent = tree[k].parent == kNoNode ? kNoNode : tree[tree[k].parent].preorder;
     }
     for (int32_t v = 0; v < c.nodeCount; ++v) {
-        c.depth[v] = v == 0 ? 1 : c.depth[c.parent[v]] + 1;  // a parent precedes its children
+        c.node[v].depth = v == 0 ? 1 : c.node[c.node[v].parent].depth + 1;  // a parent precedes its children
         c.subtreeSize[v] = 1;
     }
-    for (int32_t v = c.nodeCount - 1; v > 0; --v) c.subtreeSize[c.parent[v]] += c.subtreeSize[v];
+    for (int32_t v = c.nodeCount - 1; v > 0; --v) c.subtreeSize[c.node[v].parent] += c.subtreeSize[v];
     for (int32_t p = 0; p < c.pathCount; ++p)
         for (int32_t g = 0; g < c.pathLength[p]; ++g) c.pathNode[p][g] = tree[c.pathNode[p][g]].preorder;
 }
 
 // The distinct member rows in ascending order, and each node's index there.
-void ListMembers(PreparedChain& c) {
+// False when there are more than the tables hold.
+bool ListMembers(PreparedChain& c) {
     std::copy(c.row, c.row + c.nodeCount, c.sortedRows);
     std::sort(c.sortedRows, c.sortedRows + c.nodeCount);
     int32_t members = 0;
     for (int32_t v = 0; v < c.nodeCount; ++v)
-        if (members == 0 || c.sortedRows[v] != c.memberRow[members - 1]) c.memberRow[members++] = c.sortedRows[v];
+        if (members == 0 || c.sortedRows[v] != c.memberRow[members - 1]) {
+            if (members == kMaxChainMembers) return false;
+            c.memberRow[members++] = c.sortedRows[v];
+        }
     c.memberCount = members;
+    // Mass of the member per parent-equivalent amount of its atoms.
+    const double parentMass = kNuclideRows[c.row[0]].atomicMass;
+    for (int32_t j = 0; j < members; ++j) {
+        const double mass = kNuclideRows[c.memberRow[j]].atomicMass;
+        c.massRatio[j] = mass > 0.0 ? mass / parentMass : 1.0;
+    }
     for (int32_t v = 0; v < c.nodeCount; ++v)
         c.node[v].member =
             static_cast<int32_t>(std::lower_bound(c.memberRow, c.memberRow + members, c.row[v]) - c.memberRow);
+    return true;
 }
 
-// The shares of every member, rank by rank. A member is reached at most
-// once per path, so there are at most as many ranks as paths.
+// One share per tree node: the node's factor goes to its member weighted by
+// the sum of the weights of the paths that pass through it (the paths that
+// share a beginning share its factor, so they can be added up first).
 void ListShares(PreparedChain& c) {
-    int32_t* seen = c.sortedRows;  // shares placed per member; free by now
-    int32_t* before = c.sharesBeforeRank;
-    std::fill(seen, seen + c.memberCount, 0);
-    std::fill(before, before + c.pathCount + 1, 0);
+    c.shareCount = c.nodeCount;
+    for (int32_t v = 0; v < c.nodeCount; ++v) c.share[v] = {0.0, v, c.node[v].member};
     for (int32_t p = 0; p < c.pathCount; ++p)
-        for (int32_t g = 0; g < c.pathLength[p]; ++g) ++before[seen[c.node[c.pathNode[p][g]].member]++ + 1];
-    for (int32_t r = 0; r < c.pathCount; ++r) before[r + 1] += before[r];
-    c.shareCount = before[c.pathCount];
-    // Scanning the paths in order keeps every member's shares in path order.
-    std::fill(seen, seen + c.memberCount, 0);
-    std::copy(before, before + c.pathCount, c.rankCursor);
-    for (int32_t p = 0; p < c.pathCount; ++p)
-        for (int32_t g = 0; g < c.pathLength[p]; ++g) {
-            const int32_t n = c.pathNode[p][g];
-            const int32_t member = c.node[n].member;
-            c.share[c.rankCursor[seen[member]++]++] = {c.pathWeight[p], n, member};
-        }
+        for (int32_t g = 0; g < c.pathLength[p]; ++g) c.share[c.pathNode[p][g]].weight += c.pathWeight[p];
 }
 
 // Node v owns the terms whose li is its decay constant: one for each node of
 // its subtree at depth 2 or more (the parent alone has no Bateman sum).
-void LayOutTerms(PreparedChain& c) {
+// False when there are more terms than the table holds.
+bool LayOutTerms(PreparedChain& c) {
     int32_t next = 0;
     for (int32_t v = 0; v < c.nodeCount; ++v) {
         c.node[v].firstTerm = next;
-        next += c.subtreeSize[v] - (c.depth[v] == 1 ? 1 : 0);
+        next += c.subtreeSize[v] - (c.node[v].depth == 1 ? 1 : 0);
         c.node[v].termEnd = next;
+        if (next > kMaxBatemanTerms) return false;
     }
+    c.termCount = next;
+    return true;
 }
 
 // Position of the term of node `target` whose li belongs to its ancestor v.
 int32_t TermIndex(const PreparedChain& c, int32_t v, int32_t target) {
-    return c.node[v].firstTerm + (target - v) - (c.depth[v] == 1 ? 1 : 0);
+    return c.node[v].firstTerm + (target - v) - (c.node[v].depth == 1 ? 1 : 0);
 }
 
 // Fills the terms of node v at depth m; `ancestor[d - 1]` is the node at
 // depth d on the way down to v. For i < m, the sum over k != i is the
 // parent's sum plus ln|lm - li|, added last as in the plain sum over
-// k = 1 .. m; for i = m it is formed afresh.
-int32_t FillTerms(PreparedChain& c, int32_t v, const int32_t* ancestor) {
-    const int32_t m = c.depth[v];
-    const double own = c.node[v].decayConstant;
+// k = 1 .. m; for i = m it is formed afresh. A node whose path holds two
+// equal constants gets terms of sumLog +infinity (they add 0): its factor is
+// always evaluated the stable way.
+void FillTerms(PreparedChain& c, int32_t v, const int32_t* ancestor) {
+    PreparedChain::Node& n = c.node[v];
+    const int32_t m = n.depth;
+    const double own = n.decayConstant;
+    n.stableOnly = c.node[n.parent].stableOnly;
+    for (int32_t k = 1; k < m; ++k)
+        if (c.node[ancestor[k - 1]].decayConstant == own) n.stableOnly = 1;
     for (int32_t i = 1; i < m; ++i) {
         const int32_t holder = ancestor[i - 1];
-        const double other = c.node[holder].decayConstant;
-        if (own == other) return kEqualDecayConstants;
-        double sumLog = 0.0;
+        double sumLog = HUGE_VAL;
         int32_t negative = 0;
-        if (m > 2) {
-            const PreparedChain::Term& before = c.term[TermIndex(c, holder, c.parent[v])];
-            sumLog = before.sumLog;
-            negative = before.negative;
+        if (!n.stableOnly) {
+            const double other = c.node[holder].decayConstant;
+            sumLog = 0.0;
+            if (m > 2) {
+                const PreparedChain::Term& before = c.term[TermIndex(c, holder, n.parent)];
+                sumLog = before.sumLog;
+                negative = before.negative;
+            }
+            const double difference = own - other;  // lk - li for k = m
+            sumLog += std::log(std::fabs(difference));
+            if (difference < 0.0) negative ^= 1;
         }
-        const double difference = own - other;  // lk - li for k = m
-        sumLog += std::log(std::fabs(difference));
-        if (difference < 0.0) negative ^= 1;
         c.term[TermIndex(c, holder, v)] = {sumLog, 0.0, v, negative};
     }
-    double sumLog = 0.0;
+    double sumLog = HUGE_VAL;
     int32_t negative = 0;
-    for (int32_t k = 1; k < m; ++k) {
-        const double difference = c.node[ancestor[k - 1]].decayConstant - own;  // lk - lm
-        sumLog += std::log(std::fabs(difference));
-        if (difference < 0.0) negative ^= 1;
+    if (!n.stableOnly) {
+        sumLog = 0.0;
+        for (int32_t k = 1; k < m; ++k) {
+            const double difference = c.node[ancestor[k - 1]].decayConstant - own;  // lk - lm
+            sumLog += std::log(std::fabs(difference));
+            if (difference < 0.0) negative ^= 1;
+        }
     }
     c.term[TermIndex(c, v, v)] = {sumLog, 0.0, v, negative};
-    return kSolveOk;
+}
+
+// The time-independent factor c_i of every term of node v (depth m), as a
+// product of ratios of moderate size (see kFactoredTermLimit); 0 where it
+// exceeds the limit, so that the term keeps its single exponential.
+void SetTermFactors(PreparedChain& c, int32_t v, const int32_t* ancestor) {
+    const int32_t m = c.node[v].depth;
+    for (int32_t i = 1; i <= m; ++i) {
+        const int32_t holder = ancestor[i - 1];
+        const double li = c.node[holder].decayConstant;
+        double factor = 1.0;
+        if (i < m) factor = li / (c.node[v].decayConstant - li);
+        for (int32_t k = 1; k < m; ++k) {
+            if (k == i) continue;
+            const double lk = c.node[ancestor[k - 1]].decayConstant;
+            factor *= lk / (lk - li);
+        }
+        PreparedChain::Term& t = c.term[TermIndex(c, holder, v)];
+        t.scale = std::fabs(factor) <= kFactoredTermLimit ? factor : 0.0;
+    }
+}
+
+// The decay constants of each node's path in ascending order, for the stable
+// evaluation: the order of the scaled nodes l t is the same at every t > 0.
+// There are as many as terms (a node at depth m has m of each).
+void SortPathConstants(PreparedChain& c) {
+    int32_t next = 0;
+    for (int32_t v = 1; v < c.nodeCount; ++v) {
+        PreparedChain::Node& n = c.node[v];
+        n.firstConstant = next;
+        double* sorted = c.sortedConstant + next;
+        int32_t count = 0;
+        for (int32_t u = v; u >= 0; u = c.node[u].parent) {
+            const double l = c.node[u].decayConstant;
+            int32_t at = count++;
+            while (at > 0 && sorted[at - 1] > l) {
+                sorted[at] = sorted[at - 1];
+                --at;
+            }
+            sorted[at] = l;
+        }
+        next += count;
+    }
 }
 
 // The value of l t from which every term of node v is certainly cut off.
@@ -178,10 +235,16 @@ void SetSkipThreshold(PreparedChain& c, int32_t v) {
     double largest = -HUGE_VAL;
     double largestMagnitude = 0.0;
     for (int32_t k = owner.firstTerm; k < owner.termEnd; ++k) {
+        if (c.node[c.term[k].target].stableOnly) continue;  // adds 0 at any time
         const double logProduct = c.node[c.term[k].target].logProduct;
         smallest = std::min(smallest, c.term[k].sumLog - logProduct);
         largest = std::max(largest, c.term[k].sumLog - logProduct);
         largestMagnitude = std::max(largestMagnitude, std::fabs(c.term[k].sumLog) + std::fabs(logProduct));
+    }
+    if (smallest == HUGE_VAL) {  // only terms that add 0
+        owner.skipFrom = -HUGE_VAL;
+        owner.keepBelow = -HUGE_VAL;
+        return;
     }
     const double base = kExponentCutoff - smallest;
     owner.skipFrom = base + kSkipMargin * (1.0 + largestMagnitude + std::fabs(base));
@@ -193,8 +256,8 @@ void SetSkipThreshold(PreparedChain& c, int32_t v) {
 }  // namespace
 
 int32_t PrepareChain(DecayPaths& paths, PreparedChain& c) {
-    // Stored branching percentages may add up to a little over 100; a path
-    // never carries more than the whole parent.
+    // A path never carries more than the whole parent (the normalised branch
+    // fractions keep every weight at 1 or below up to rounding).
     for (int32_t p = 0; p < paths.pathCount; ++p) {
         if (paths.pathWeight[p] > 1.0) paths.pathWeight[p] = 1.0;
         c.pathWeight[p] = paths.pathWeight[p];
@@ -203,40 +266,190 @@ int32_t PrepareChain(DecayPaths& paths, PreparedChain& c) {
     c.pathCount = paths.pathCount;
 
     c.nodeCount = InsertPaths(paths, c);
+    if (c.nodeCount < 0) return kChainTooLarge;
     NumberInPreorder(c.inserted);
     RenumberInPreorder(c);
-    ListMembers(c);
+    if (!ListMembers(c)) return kChainTooLarge;
     ListShares(c);
-    LayOutTerms(c);
+    if (!LayOutTerms(c)) return kChainTooLarge;
     for (int32_t v = 0; v < c.nodeCount; ++v) {
         PreparedChain::Node& n = c.node[v];
         n.decayConstant = kNuclideRows[c.row[v]].decayConstant;
+        n.stableOnly = 0;
         // ln(l1 ... l(m-1)), accumulated member by member from the parent.
-        n.logProduct = v == 0 ? 0.0 : c.node[c.parent[v]].logProduct + std::log(c.node[c.parent[v]].decayConstant);
+        n.logProduct = v == 0 ? 0.0 : c.node[n.parent].logProduct + std::log(c.node[n.parent].decayConstant);
     }
 
     int32_t ancestor[kMaxGenerations];
     for (int32_t v = 0; v < c.nodeCount; ++v) {
-        ancestor[c.depth[v] - 1] = v;  // pre-order: the shallower entries are v's ancestors
-        if (c.depth[v] == 1) continue;
-        if (FillTerms(c, v, ancestor) != kSolveOk) return kEqualDecayConstants;
+        ancestor[c.node[v].depth - 1] = v;  // pre-order: the shallower entries are v's ancestors
+        if (c.node[v].depth == 1) continue;
+        FillTerms(c, v, ancestor);
     }
     for (int32_t v = 0; v < c.nodeCount; ++v) SetSkipThreshold(c, v);
+    SortPathConstants(c);
     for (int32_t v = 0; v < c.nodeCount; ++v) {
-        for (int32_t k = c.node[v].firstTerm; k < c.node[v].termEnd; ++k) {
-            PreparedChain::Term& t = c.term[k];
-            const double magnitude = std::exp(-(t.sumLog - c.node[t.target].logProduct));
-            const double scale = magnitude <= kFactoredTermLimit ? magnitude : 0.0;
-            t.scale = t.negative ? -scale : scale;
-        }
+        ancestor[c.node[v].depth - 1] = v;
+        if (c.node[v].depth == 1 || c.node[v].stableOnly) continue;
+        SetTermFactors(c, v, ancestor);
     }
     return kSolveOk;
+}
+
+// ---- the stable evaluation ---------------------------------------------------
+//
+// With zi = li t, s_m(t) = (z1 ... z(m-1)) * G[z1 .. zm], where
+//   G[z_a .. z_b] = (-1)^(n-1) g[z_a .. z_b],  n = b - a + 1,
+// is the signed divided difference of g(u) = exp(-u) over the nodes; by the
+// mean-value form of divided differences it equals exp(-xi) / (n-1)! for a
+// xi between the smallest and largest node, so it is positive and never
+// above 1 / (n-1)!. The nodes are sorted ascending (a divided difference
+// does not depend on their order; its stability does), and each block
+// [a .. b] is evaluated as
+//  - spread z_b - z_a at most kTaylorSpread: from the Taylor series about its
+//    smallest node s = z_a, with y = z - s in [0, spread],
+//      G = exp(-s) sum_{k>=0} (-1)^k h_k(y) / (n-1+k)!,
+//    h_k the complete homogeneous symmetric polynomial of degree k of the y
+//    (repeated nodes need nothing special: this is the confluent case);
+//  - a wider block: G[a..b] = (G[a..b-1] - G[a+1..b]) / (z_b - z_a). Both
+//    are positive, and with a spread above 1 their difference keeps its
+//    digits.
+// Only the blocks the recurrence reaches from [1 .. m] are evaluated.
+
+namespace {
+
+constexpr double kTaylorSpread = 1.0;
+// exp(-x) is below the smallest positive double beyond this.
+constexpr double kUnderflowExponent = 746.0;
+// Degree of the Taylor series: with a spread of at most 1 the term of degree
+// k is below 1/k! of the first, so 24 reach far below double precision.
+constexpr int32_t kTaylorDegree = 24;
+constexpr int32_t kFactorialCount = kMaxGenerations + kTaylorDegree + 1;
+
+struct InverseFactorials {
+    double value[kFactorialCount];
+    constexpr InverseFactorials() : value{} {
+        value[0] = 1.0;
+        for (int32_t k = 1; k < kFactorialCount; ++k) value[k] = value[k - 1] / k;
+    }
+};
+constexpr InverseFactorials kInverseFactorial{};
+
+// The narrow blocks [a..b] for a = b, b-1, ..., first, all within
+// kTaylorSpread: their series about the common shift z[first] (every y in
+// [0, spread]), the complete homogeneous polynomials built up by adding the
+// nodes from the right, h_k(y_a..y_b) = h_k(y_(a+1)..y_b) + y_a h_(k-1)(y_a..y_b).
+// Stores G[a..b] in out[a] for a in [first, last]. O((b - first) x degree).
+void NarrowBlocks(const double* z, int32_t first, int32_t last, int32_t b, double* out) {
+    const double shift = z[first];
+    const double spread = z[b] - shift;
+    // Degree needed: the term of degree k is at most spread^k / k! of the
+    // first, so stop once that is below 1e-17.
+    int32_t degree = 0;
+    for (double bound = 1.0; degree < kTaylorDegree && bound >= 1e-17;) {
+        ++degree;
+        bound *= spread / degree;
+    }
+    const double scale = std::exp(-shift);
+    double h[kTaylorDegree + 1] = {1.0};
+    for (int32_t a = b; a >= first; --a) {
+        const double y = z[a] - shift;
+        for (int32_t k = 1; k <= degree; ++k) h[k] += y * h[k - 1];
+        if (a > last) continue;
+        const int32_t n = b - a + 1;
+        double sum = 0.0;
+        for (int32_t k = degree; k >= 0; --k) {  // smallest terms first
+            const double term = h[k] * kInverseFactorial.value[n - 1 + k];
+            sum += (k & 1) ? -term : term;
+        }
+        out[a] = scale * sum;
+    }
+}
+
+// G[0 .. m-1] of the sorted nodes z, column by column: column b holds
+// G[a..b] for the wide blocks (a below first(b), the first node within
+// kTaylorSpread of z[b]) and for the narrow blocks that a wide block of
+// this column or the next reaches. That is O(m^2) divisions and O(m) series.
+double SortedDividedDifference(PreparedChain& c, int32_t m) {
+    const double* z = c.scaledNode;
+    double* previous = c.newton[0];
+    double* current = c.newton[1];
+    // Nodes 0 .. small-1 are within the underflow bound (z ascends).
+    int32_t small = 0;
+    while (small < m && z[small] <= kUnderflowExponent) ++small;
+    int32_t first = 0;
+    int32_t nextFirst = 0;
+    for (int32_t b = 0; b < m; ++b) {
+        first = nextFirst;
+        while (z[b] - z[first] > kTaylorSpread) ++first;
+        // Narrow blocks needed: [first..b] for this column's own recurrence
+        // (or as the answer), and [a..b] for a below the next column's first.
+        int32_t last = first;
+        if (b + 1 < m) {
+            nextFirst = first;
+            while (z[b + 1] - z[nextFirst] > kTaylorSpread) ++nextFirst;
+            last = std::max(first, nextFirst - 1);
+            if (first == 0 && nextFirst == 0) last = -1;  // nothing wide reaches them
+        }
+        if (last >= first) {
+            // Blocks whose smallest node is beyond kUnderflowExponent are at
+            // most exp(-z) / (n-1)!: exactly 0.
+            if (z[first] > kUnderflowExponent)
+                std::fill(current + first, current + last + 1, 0.0);
+            else
+                NarrowBlocks(z, first, last, b, current);
+        }
+        // Wide blocks starting beyond the underflow bound are 0. For the
+        // others the reciprocals come first, independent of each other, so
+        // that the dependent chain waits on multiplications, not divisions.
+        const int32_t wide = std::min(first, small);
+        std::fill(current + wide, current + first, 0.0);
+        double* reciprocal = c.reciprocal;
+        for (int32_t a = 0; a < wide; ++a) reciprocal[a] = 1.0 / (z[b] - z[a]);
+        for (int32_t a = wide - 1; a >= 0; --a) current[a] = (previous[a] - current[a + 1]) * reciprocal[a];
+        std::swap(previous, current);
+    }
+    return previous[0];
+}
+
+}  // namespace
+
+double StableBatemanFactor(PreparedChain& c, int32_t v, double t) {
+    const int32_t m = c.node[v].depth;
+    if (m == 1) {
+        const double x = c.node[v].decayConstant * t;
+        return x > kExponentCutoff ? 0.0 : std::exp(-x);
+    }
+    // The scaled nodes of the whole path in ascending order, and the product
+    // z1 ... z(m-1) of the ancestors: all but (one) node of v's own constant.
+    double* z = c.scaledNode;
+    const double* sorted = c.sortedConstant + c.node[v].firstConstant;
+    const double own = c.node[v].decayConstant;
+    double product = 1.0;
+    bool ownSkipped = false;
+    for (int32_t a = 0; a < m; ++a) {
+        z[a] = sorted[a] * t;
+        if (!ownSkipped && sorted[a] == own)
+            ownSkipped = true;
+        else
+            product *= z[a];
+    }
+    if (product == 0.0 && t == 0.0) return 0.0;  // no daughter yet
+    const double g = SortedDividedDifference(c, m);
+    if (!(g > 0.0)) return 0.0;  // underflowed: far below any amount that shows
+    const double value = product * g;
+    if (std::isfinite(value) && value > 0.0) return value;
+    // The product alone leaves the range of doubles: combine in logarithms.
+    double logProduct = 0.0;
+    for (int32_t u = c.node[v].parent; u >= 0; u = c.node[u].parent) logProduct += std::log(c.node[u].decayConstant * t);
+    return std::exp(logProduct + std::log(g));
 }
 
 void SolveInventory(PreparedChain& c, double t, double amount, double endTime, double* memberAmount) {
     const PreparedChain::Node* node = c.node;
     const PreparedChain::Term* term = c.term;
     double* factor = c.factor;
+    double* magnitude = c.magnitude;
 
     // The parent's own factor e^(-l1 t); its node has no Bateman sum.
     const double x = node[0].decayConstant * t;
@@ -244,9 +457,11 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
 
     // With an end time of 0 only the parent's amount is filled.
     std::fill(factor + 1, factor + c.nodeCount, 0.0);
-    if (endTime > 0.0) {
-        // Bateman factor of every node, its terms added in ascending i: the
-        // pre-order reaches a node's ancestors from the parent down.
+    std::fill(magnitude + 1, magnitude + c.nodeCount, 0.0);
+    if (endTime > 0.0 && t > 0.0) {
+        // Fast sums: the Bateman factor of every node, its terms added in
+        // ascending i (the pre-order reaches a node's ancestors from the
+        // parent down), and beside it the sum of the terms' magnitudes.
         for (int32_t v = 0; v < c.nodeCount; ++v) {
             const double lambdaT = node[v].decayConstant * t;
             if (lambdaT >= node[v].skipFrom) continue;
@@ -263,6 +478,7 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
                         if (term[k].negative) e = -e;
                     }
                     factor[term[k].target] += e;
+                    magnitude[term[k].target] += std::fabs(e);
                 }
                 continue;
             }
@@ -276,17 +492,25 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
                         if (term[k].negative) e = -e;
                     }
                     factor[term[k].target] += e;
+                    magnitude[term[k].target] += std::fabs(e);
                 }
             }
         }
+        // Where the terms cancelled, or the path holds equal constants, the
+        // stable evaluation replaces the fast sum.
+        for (int32_t v = 1; v < c.nodeCount; ++v)
+            if (node[v].stableOnly || std::fabs(factor[v]) < kFastSumKeptFraction * magnitude[v])
+                factor[v] = StableBatemanFactor(c, v, t);
     }
 
-    // Weighted sum over the paths.
+    // Weighted sum over the paths, then atoms turned into the member's mass.
     std::fill(memberAmount, memberAmount + c.memberCount, 0.0);
     for (int32_t k = 0; k < c.shareCount; ++k) {
         const PreparedChain::Share& s = c.share[k];
         memberAmount[s.member] += factor[s.node] * amount * s.weight;
     }
+    for (int32_t j = 0; j < c.memberCount; ++j)
+        memberAmount[j] = memberAmount[j] > 0.0 ? memberAmount[j] * c.massRatio[j] : 0.0;
 }
 
 }  // namespace radphys

@@ -2,25 +2,41 @@
 // Bateman solution of each linear decay path, weighted and added up.
 //
 // For member m of a path with decay constants l1 .. lm (lm = 0 for a stable
-// end), starting from amount 1 of the parent alone,
-//   s_m(t) = (l1 ... l(m-1)) * sum_i exp(-li t) / prod_{k != i} (lk - li).
-// The constants span some fifty orders of magnitude, so each term is formed
-// in logarithms with its sign kept apart:
+// end), starting from one atom of the parent alone, the member holds
+//   s_m(t) = (l1 ... l(m-1)) * sum_i exp(-li t) / prod_{k != i} (lk - li)
+// atoms. The amounts are counted in atoms and reported as masses: a member's
+// amount is the parent amount x path weight x s_m x M(member) / M(parent),
+// so a descendant in secular equilibrium has its parent's activity times
+// its branching, and mass falls along an alpha chain (the helium carries the
+// rest). The path weights add up to 1 (see decay_paths.h), so the atoms put
+// in are conserved at every time point.
+//
+// Fast route. The constants span some fifty orders of magnitude, so each
+// term is formed in logarithms with its sign kept apart:
 //   y = sum_{k != i} ln|lk - li| + li t - ln(l1 ... l(m-1)),
 //   term = sign * exp(-y), left out when y >= 460 (it would underflow);
-// the parent's own factor exp(-l1 t) is 0 once l1 t > 460.
+// the parent's own factor exp(-l1 t) is 0 once l1 t > 460. Everything but
+// the li t part depends on the chain alone, so PrepareChain works it out once
+// per DECAY call and SolveInventory only evaluates the exponentials at each
+// time point. Paths that share a beginning share their Bateman factors (s_m
+// depends only on the first m members), so the paths are merged into a tree
+// of distinct beginnings and each factor is formed once. A term that stays
+// small is evaluated as its prepared magnitude times exp(-li t), one
+// exponential shared by all terms of the same li (see kFactoredTermLimit).
 //
-// Everything but the li t part depends on the chain alone, so PrepareChain
-// works it out once per DECAY call and SolveInventory only evaluates the
-// exponentials at each time point. Paths that share a beginning share its
-// Bateman factors (s_m depends only on the first m members), so the paths
-// are merged into a tree of distinct beginnings and each factor is formed
-// once. The sums are formed term by term in the order of the plain per-path
-// evaluation, and the cut-off is decided on y formed exactly as there. A
-// term that stays small is evaluated as its prepared magnitude times
-// exp(-li t), one exponential shared by all terms of the same li (see
-// kFactoredTermLimit); the results then agree with the plain evaluation to
-// about 1e-13 of the amount.
+// Stable route. Where the terms cancel (early times, deep members, nearly or
+// exactly equal constants) the plain sum loses every digit: its terms can be
+// 1e100 times the result. s_m is, up to the product in front, the divided
+// difference of exp(-x t) over the path's constants, and that is evaluated
+// without cancellation (see StableBatemanFactor in inventory_solver.cpp):
+// nodes scaled by t and sorted, clustered blocks from their Taylor series,
+// wide ones by the divided-difference recurrence. The fast sum S is kept
+// when it holds at least 1e-3 of the sum A of its terms' magnitudes (so it
+// has lost at most three of its digits; each term is good to a few units
+// in the last place, see kFactoredTermLimit); otherwise, and always for a path
+// with two equal constants, the factor is evaluated the stable way. So every
+// daughter is exactly 0 at t = 0, no amount is negative, and equal decay
+// constants (the t exp(-l t) terms) need no special case.
 #pragma once
 
 #include <algorithm>
@@ -34,26 +50,34 @@ namespace radphys {
 // Exponents at or beyond this are taken as exp(-y) = 0.
 inline constexpr double kExponentCutoff = 460.0;
 
-// A term whose magnitude can never exceed this many times the parent amount
-// is evaluated in two factors, exp(-(sumLog - logProduct)) prepared once and
-// exp(-li t) shared by every term of the same li, instead of one exponential
-// of the whole exponent. The two forms differ by a few units in the last
-// place of the term, so with terms below 100 the cells move by less than
-// 1e-13 of the amount; larger terms, which cancel each other in chains of
-// nearly equal decay constants, keep the single exponential.
-inline constexpr double kFactoredTermLimit = 100.0;
+// A term's time-independent factor
+//   c_i = (l1 ... l(m-1)) / prod_{k != i} (lk - li)
+// is prepared as a product of ratios li / (lm - li) x prod lk / (lk - li),
+// each of moderate size, so it is good to a few units in the last place
+// (its logarithmic form, used for the cut-off, carries an absolute error of
+// about 1e-16 x the size of the logarithms, some 1e-13 of the term). The
+// term is then c_i x exp(-li t), one exponential shared by every term of
+// the same li. A factor above this limit (nearly equal constants) could
+// meet an exp(-li t) below the smallest normal double while the term
+// still counts: such a term keeps the single exponential of its whole
+// exponent, and its cancellation sends the factor to the stable route.
+inline constexpr double kFactoredTermLimit = 1e100;
+
+// The fast sum is kept when |S| >= this x (sum of its terms' magnitudes).
+inline constexpr double kFastSumKeptFraction = 1e-3;
 
 inline constexpr int32_t kSolveOk = 0;
-// Two members of one path have exactly equal decay constants: the Bateman
-// formula divides by their difference.
-inline constexpr int32_t kEqualDecayConstants = -7;
+// The chain's tree needs more nodes, terms or distinct members than the
+// prepared chain has room for (no chain of the data set does).
+inline constexpr int32_t kChainTooLarge = -7;
 
-// Bounds that follow from the path tables' capacity: every distinct path
-// beginning is one tree node (at most one per path member), and a node at
-// depth m carries m terms.
-inline constexpr int32_t kMaxChainNodes = kMaxDecayPaths * kMaxGenerations;
-inline constexpr int32_t kMaxBatemanTerms = kMaxDecayPaths * (kMaxGenerations * (kMaxGenerations + 1) / 2);
-inline constexpr int32_t kMaxChainMembers = std::min(kMaxChainNodes, data::kNuclideRowCount);
+// Room of the prepared chain. The path tables alone would allow 30 000 tree
+// nodes and 1.5 million terms; the chains of the data set need far less (the
+// largest: see decay_inventory_test, which unfolds every parent), and a chain
+// that needed more would be refused by PrepareChain, never written past.
+inline constexpr int32_t kMaxChainNodes = kMaxChainTreeNodes;
+inline constexpr int32_t kMaxBatemanTerms = kMaxChainTreeTerms;
+inline constexpr int32_t kMaxChainMembers = kMaxChainDistinctMembers;
 
 // A chain made ready for evaluation at any number of time points.
 struct PreparedChain {
@@ -61,6 +85,11 @@ struct PreparedChain {
     // amounts in this order.
     int32_t memberCount;
     int32_t memberRow[kMaxChainMembers];
+    // M(member) / M(parent): turns the parent-equivalent amount of a
+    // member's atoms into the member's mass. 1 for the spontaneous-fission
+    // sink, which has no atomic mass of its own: its amount stays the mass
+    // of the parent atoms that fissioned.
+    double massRatio[kMaxChainMembers];
 
     // Tree of distinct path beginnings, in pre-order, so that a node's
     // subtree is the range [node, subtreeEnd) and ancestors come first.
@@ -72,23 +101,33 @@ struct PreparedChain {
         int32_t member;        // index into memberRow
         int32_t firstTerm;     // terms whose li is this node's constant
         int32_t termEnd;
+        int32_t firstConstant; // its path's constants in sortedConstant
+        int32_t parent;        // -1 for the root
+        int32_t depth;         // 1 for the parent nuclide
+        // Its path holds two equal decay constants: its factor is always
+        // evaluated the stable way (its terms are infinite and left out).
+        int32_t stableOnly;
     };
     int32_t nodeCount;
     Node node[kMaxChainNodes];
 
     // One Bateman term: for the node `target` at depth m and its ancestor (or
     // itself) i, sum_{k != i} ln|lk - li| and the sign of prod (lk - li).
-    // `scale` is the term's time-independent value, sign included,
-    // +-exp(-(sumLog - logProduct)) when its magnitude is at most
-    // kFactoredTermLimit, else 0: such a term is evaluated as scale x
-    // exp(-li t), sharing exp(-li t) with every term of the same li.
+    // `scale` is the term's time-independent factor c_i, sign included, when
+    // its magnitude is at most kFactoredTermLimit, else 0 (see there). The
+    // terms of a stableOnly target have sumLog +infinity and scale 0: they
+    // add 0.
     struct Term {
         double sumLog;
         double scale;
         int32_t target;
         int32_t negative;
     };
+    int32_t termCount;
     Term term[kMaxBatemanTerms];
+    // The decay constants of each node's path (depth 2 and more) in
+    // ascending order, node after node: as many as there are terms.
+    double sortedConstant[kMaxBatemanTerms];
 
     // Paths: clamped weight and the tree node of each member.
     int32_t pathCount;
@@ -96,11 +135,8 @@ struct PreparedChain {
     int32_t pathLength[kMaxDecayPaths];
     int32_t pathNode[kMaxDecayPaths][kMaxGenerations];
 
-    // What each path adds to each member: the node's factor times the amount
-    // times the path weight. A member receives its shares in path order, as
-    // when the paths are added one after the other; the list is ordered by
-    // rank (a member's first share, its second, ...) so that consecutive
-    // additions go to different members and do not wait for each other.
+    // What each tree node adds to its member: its factor times the amount
+    // times the summed weight of the paths through it.
     struct Share {
         double weight;
         int32_t node;
@@ -109,8 +145,15 @@ struct PreparedChain {
     int32_t shareCount;
     Share share[kMaxChainNodes];
 
-    // Working space of SolveInventory: the Bateman factor s of each node.
+    // Working space of SolveInventory: the Bateman factor s of each node, the
+    // sum of the magnitudes of its fast terms, and the stable evaluation's
+    // sorted nodes and two columns of its divided-difference table (see
+    // inventory_solver.cpp).
     double factor[kMaxChainNodes];
+    double magnitude[kMaxChainNodes];
+    double scaledNode[kMaxGenerations];
+    double newton[2][kMaxGenerations];
+    double reciprocal[kMaxGenerations];
 
     // Working space of PrepareChain. Nodes are first numbered in order of
     // insertion, then renumbered in pre-order.
@@ -118,24 +161,24 @@ struct PreparedChain {
         int32_t row, parent, firstChild, nextSibling, preorder;
     };
     InsertedNode inserted[kMaxChainNodes];
-    int32_t parent[kMaxChainNodes];  // by pre-order number; -1 for the root
-    int32_t depth[kMaxChainNodes];   // 1 for the parent
     int32_t row[kMaxChainNodes];
     int32_t subtreeSize[kMaxChainNodes];
     int32_t sortedRows[kMaxChainNodes];
-    int32_t sharesBeforeRank[kMaxDecayPaths + 1];
-    int32_t rankCursor[kMaxDecayPaths];
 };
 
-// Clamps every path weight above 1 to 1 (in `paths` as well) and works out
-// the time-independent part of every term. kEqualDecayConstants when two
-// members of one path have equal decay constants.
+// Clamps every path weight above 1 to 1 (in `paths` as well) and works out the time-independent part of
+// every term. kChainTooLarge when the chain does not fit the tables above.
 int32_t PrepareChain(DecayPaths& paths, PreparedChain& chain);
 
-// Amount of each member (memberAmount[j] for chain.memberRow[j]) at time t
-// (s), starting from `amount` of the parent alone. With an end time of 0
-// (every point of the grid at 0) the daughters receive nothing and only the
+// Amount of each member (memberAmount[j] for chain.memberRow[j], in the
+// parent amount's unit: grams of that member) at time t (s), starting from
+// `amount` of the parent alone. Never negative. With an end time of 0 (every
+// point of the grid at 0) the daughters receive nothing and only the
 // parent's amount is filled.
 void SolveInventory(PreparedChain& chain, double t, double amount, double endTime, double* memberAmount);
+
+// The Bateman factor of tree node v at time t evaluated the stable way
+// alone (the fast sum is not consulted). For tests and the benchmark.
+double StableBatemanFactor(PreparedChain& chain, int32_t v, double t);
 
 }  // namespace radphys

@@ -11,18 +11,17 @@ namespace {
 struct Store {
     RememberedGrid grid;
     int32_t resultCount;
-    double inputTotal;
+    double inputTotal;     // g
+    double inputAtoms;     // parent amounts over their atomic masses, g/u
+    double uncarriedAtoms; // at the last time point, g/u
     // Code of result column c at position c; position 0 holds 0, which is no
     // nuclide's code, so a search from 0 never matches it.
     int32_t code[kMaxResultColumns + 1];
-    // Row 0 the codes, column 0 the times, cells the normalised masses.
+    double atomicMass[kMaxResultColumns + 1];  // u, of column c
+    // Row 0 the codes, column 0 the times, cells the summed masses.
     double table[kDecayTableRows][kDecayTableColumns];
-    // Plain sums of the merged amounts before normalisation, [column][row].
-    // A column beyond kMaxResultColumns is refused before it is made, so
-    // that is all the room the sums need.
-    double accumulated[kMaxResultColumns + 1][kDecayTableRows];
     // Extent written since the last clear, so that a clear zeroes only what
-    // holds data instead of all 4.8 MB.
+    // holds data instead of all 2.4 MB.
     int32_t writtenRows;     // rows 0 .. writtenRows
     int32_t writtenColumns;  // columns 0 .. writtenColumns
 };
@@ -93,61 +92,52 @@ int32_t MergeCall(const CallTable& call, double parentAmount) {
     for (int32_t r = 1; r <= points; ++r) store.table[r][0] = call.time[r - 1];
     if (points > store.writtenRows) store.writtenRows = points;
 
-    if (call.nuclideCount > 0) {
-        // Scale so that the call's first time point holds exactly the parent
-        // amount: branching percentages that add up to a little more than
-        // 100 would otherwise create mass.
-        double firstPointTotal = 0.0;
-        for (int32_t n = 0; n < call.nuclideCount; ++n) firstPointTotal += call.amount[n][0];
-        const double scale = parentAmount / firstPointTotal;
-
-        // Only the first 98 listed nuclides are carried; fission products in
-        // the sink row and nuclides with Z >= 100 never are. Whatever is not
-        // carried shows up in the mass balance.
-        const int32_t window = MergedWindow(call);
-        for (int32_t n = 0; n < window; ++n) {
-            const int32_t k = call.code[n];
-            if (k >= kFirstUncarriedCode) continue;
-            int32_t column = FindColumn(k);
-            const bool isNew = column == 0;
-            if (isNew) {
-                column = ++store.resultCount;
-                store.code[column] = k;
-            }
-            double* sums = store.accumulated[column];
-            const double* amounts = call.amount[n];
-            for (int32_t r = 1; r <= points; ++r) {
-                sums[r] = isNew ? amounts[r - 1] : sums[r] + amounts[r - 1];
-                store.table[r][column] = sums[r] * scale;
-            }
+    // Only the first 98 listed nuclides are carried; fission products in the
+    // sink row and nuclides with Z >= 100 never are, but their atoms are
+    // accounted for. Whatever else is not carried shows in the balance.
+    const int32_t window = MergedWindow(call);
+    for (int32_t n = 0; n < window; ++n) {
+        const int32_t k = call.code[n];
+        const double* amounts = call.amount[n];
+        if (k >= kFirstUncarriedCode) {
+            if (points >= 1) store.uncarriedAtoms += amounts[points - 1] / call.atomicMass[n];
+            continue;
         }
-        if (store.resultCount > store.writtenColumns) store.writtenColumns = store.resultCount;
+        int32_t column = FindColumn(k);
+        if (column == 0) {
+            column = ++store.resultCount;
+            store.code[column] = k;
+            store.atomicMass[column] = call.atomicMass[n];
+        }
+        for (int32_t r = 1; r <= points; ++r) store.table[r][column] += amounts[r - 1];
     }
+    if (store.resultCount > store.writtenColumns) store.writtenColumns = store.resultCount;
 
     store.inputTotal += parentAmount;
+    store.inputAtoms += parentAmount / call.parentAtomicMass;
     for (int32_t c = 1; c <= store.resultCount; ++c) store.table[0][c] = store.code[c];
     return kStoreOk;
 }
 
 int32_t CheckMassBalance() {
     const int32_t last = store.grid.pointCount;
-    double total = 0.0;
+    double atoms = store.uncarriedAtoms;
     if (last >= 1 && last < kDecayTableRows)
-        for (int32_t c = 1; c <= store.resultCount; ++c) total += store.table[last][c];
-    // Written so that a NaN fails too: a total that overflowed (amounts near
-    // the largest double, an infinite amount) cannot be shown to balance.
-    if (!(std::fabs(total - store.inputTotal) / store.inputTotal <= kMassBalanceTolerance)) return kMassBalanceFailed;
+        for (int32_t c = 1; c <= store.resultCount; ++c) atoms += store.table[last][c] / store.atomicMass[c];
+    // Written so that a NaN fails too.
+    if (!(std::fabs(atoms - store.inputAtoms) / store.inputAtoms <= kMassBalanceTolerance)) return kMassBalanceFailed;
     return kStoreOk;
 }
 
 void ClearStore() {
     for (int32_t r = 0; r <= store.writtenRows; ++r)
         std::memset(store.table[r], 0, sizeof(double) * static_cast<size_t>(store.writtenColumns + 1));
-    for (int32_t c = 0; c <= store.writtenColumns; ++c)
-        std::memset(store.accumulated[c], 0, sizeof(double) * static_cast<size_t>(store.writtenRows + 1));
     std::memset(store.code, 0, sizeof store.code);
+    std::memset(store.atomicMass, 0, sizeof store.atomicMass);
     store.resultCount = 0;
     store.inputTotal = 0.0;
+    store.inputAtoms = 0.0;
+    store.uncarriedAtoms = 0.0;
     store.grid = RememberedGrid{};
     store.writtenRows = 0;
     store.writtenColumns = 0;

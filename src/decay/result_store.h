@@ -3,6 +3,7 @@
 // cleared. DECAY writes it; the inventory photon spectrum reads it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "base/capacities.h"
@@ -23,28 +24,39 @@ struct RememberedGrid {
     bool remembered = false;
 };
 
+// Nuclides one call can list: no more than its chain's distinct members, so
+// the call table needs no room beyond the largest chain of the data set.
+inline constexpr int32_t kCallTableNuclides = std::min(kMaxCallNuclides, kMaxChainDistinctMembers);
+
 // One DECAY call's contribution, in the order its nuclides first became
 // present: codes, times and the amount (g) of each nuclide at each time point.
-// Sized to the call list's own capacity, so the list is the only limit.
 struct CallTable {
     int32_t nuclideCount = 0;  // L, listed nuclides
     int32_t pointCount = 0;    // H, time points
-    int32_t code[kMaxCallNuclides];
+    // Atomic mass (u) of the call's parent; for an amount too small to be
+    // decayed, of a parent absent from the data set, its mass number.
+    double parentAtomicMass = 1.0;
+    int32_t code[kCallTableNuclides];
+    // Atomic mass (u) that turns each nuclide's amount into atoms: its own,
+    // or for the spontaneous-fission sink the parent's (the sink's amount is
+    // the mass of the parent atoms that fissioned).
+    double atomicMass[kCallTableNuclides];
     double time[kMaxTimePoints];
-    double amount[kMaxCallNuclides][kMaxTimePoints];  // [nuclide][time point - 1]
+    double amount[kCallTableNuclides][kMaxTimePoints];  // [nuclide][time point - 1]
 };
 
 // Results of MergeCall and CheckMassBalance.
 inline constexpr int32_t kStoreOk = 0;
-// The mass at the last time point no longer matches what was put in.
+// The atoms at the last time point no longer match what was put in.
 inline constexpr int32_t kMassBalanceFailed = -8;
 // The merge would need a result column beyond the table's 300: refused.
 inline constexpr int32_t kResultColumnsExhausted = -15;
 
 // A merged nuclide code at or above this (Z of 100 or more, or the
-// spontaneous-fission sink row) is never carried into the store.
+// spontaneous-fission sink row) is never carried into the store; its atoms
+// are counted in the balance as accounted for.
 inline constexpr int32_t kFirstUncarriedCode = 1000000;
-// Relative mismatch that the mass balance tolerates.
+// Relative mismatch that the balance of atoms tolerates.
 inline constexpr double kMassBalanceTolerance = 1e-6;
 
 // Nuclide code 10000 Z + 1000 I + A, and back.
@@ -75,15 +87,20 @@ void RememberGrid(const RememberedGrid& grid);
 
 // ---- writing -----------------------------------------------------------------
 
-// Adds one call's amounts to the store (first 98 listed nuclides, codes of a
-// million or more skipped), rescales the touched columns so that the call's
-// first time point totals `parentAmount`, and adds `parentAmount` to the
-// input total. When the call would need more than 300 result columns it
+// Adds one call's amounts (g) to the store: the first 98 listed nuclides,
+// those with codes of a million or more counted as atoms not carried at the
+// last time point instead of stored. Adds `parentAmount` to the input total
+// and its atoms to the input atoms. The call's amounts already conserve the
+// parent's atoms (the solver normalises the path weights), so nothing is
+// rescaled. When the call would need more than 300 result columns it
 // changes nothing and returns kResultColumnsExhausted.
 int32_t MergeCall(const CallTable& call, double parentAmount);
 
-// kMassBalanceFailed when the masses at the last time point differ from the
-// input total by more than 1e-6 relative; kStoreOk otherwise.
+// The balance on atoms at the last time point: the stored masses over their
+// atomic masses, plus the atoms not carried (spontaneous fission, Z of 100
+// or more), against the parent amounts over their atomic masses.
+// kMassBalanceFailed when they differ by more than 1e-6 relative (real
+// loss: listed nuclides beyond the 98 a merge carries); kStoreOk otherwise.
 int32_t CheckMassBalance();
 
 // Empties the store: no result columns, input total 0, and no grid

@@ -37,7 +37,7 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "Cs-137 \\(Bq\\)" OR NOT out MATCHES "\n0,3
 endif()
 
 # Failures carry the status's meaning and exit 1; bad arguments exit 2.
-foreach(case "Cf-252;--end;100y|mass balance failed"
+foreach(case "Au-173m;--start;1e-6;--end;1e17;--points;40|atoms were lost"
              "Co-1;--end;1y|not in the data set"
              "Ir-164m;--end;1y|more than 300 decay paths"
              "Cs-137;--end;1y;--points;1001|between 1 and 1000"

@@ -1,11 +1,14 @@
 // What one DECAY call on an empty store must store in mass mode, from the
 // plain per-path Bateman evaluation of the tests (decay_plain_bateman.h):
-// every listed nuclide's amount at every time point, in the store's
-// normalisation. The fuzzer compares the library's cells with it.
+// every nuclide's true mass at every time point, the parent-equivalent amount
+// of the plain sum times M(member)/M(parent), since the store counts atoms.
+// The fuzzer compares the library's cells with it.
 //
-// The semantics of the stored amounts live in this one function, so a change
-// of what DECAY stores (masses carried down the chain, or atoms weighted by
-// each member's own atomic mass) is a change here and in the plain solver.
+// The semantics of the stored amounts live in this one function. The plain
+// sum cancels where the library's solver does not (deep members at early
+// times); the fuzzer's tolerance (1e-9 of the amount) and its skipping of
+// chains the plain sum refuses (equal decay constants) keep that residue
+// from counting as a fault.
 #pragma once
 
 #include <cstdint>
@@ -41,25 +44,19 @@ inline bool PlainStoredAmounts(int32_t z, int32_t a, int32_t i, double amount, d
             c.amount[n] = inventory[row];
         }
     }
-    // Listed: above 1e-25 g at some time point. The store scales every call
-    // so that its listed amounts at the first time point total the amount.
-    double firstPointTotal = 0.0;
+    // Present: above 1e-25 g at some time point (the library also lists
+    // members by their share of the activity; those are compared where the
+    // library lists them).
+    const double parentMass = radphys::kNuclideRows[paths.memberRow[0][0]].atomicMass;
     listedCount = 0;
     for (auto& [row, c] : byRow) {
-        for (double v : c.amount) c.largest = std::max(c.largest, v);
-        if (c.largest > 1e-25) {
-            ++listedCount;
-            firstPointTotal += c.amount[0];
-        }
-    }
-    const double scale = amount / firstPointTotal;
-    for (auto& [row, c] : byRow) {
-        if (!(c.largest > 1e-25)) continue;
         const auto& n = radphys::kNuclideRows[row];
-        PlainColumn& out = columns[10000 * n.atomicNumber + 1000 * n.isomer + n.massNumber];
-        out.largest = c.largest * scale;
-        out.amount = c.amount;
-        for (double& v : out.amount) v *= scale;
+        // The sink row has no atomic mass: its amount stays parent mass.
+        const double toMass = n.atomicMass > 0.0 ? n.atomicMass / parentMass : 1.0;
+        for (double& v : c.amount) v *= toMass;
+        for (double v : c.amount) c.largest = std::max(c.largest, v);
+        if (c.largest > 1e-25) ++listedCount;
+        columns[10000 * n.atomicNumber + 1000 * n.isomer + n.massNumber] = c;
     }
     return true;
 }

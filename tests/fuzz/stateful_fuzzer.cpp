@@ -154,7 +154,7 @@ DecayArgs PickDecay(FuzzInput& in, const Model& m) {
 int32_t ExpectedRefusal(const DecayArgs& d) {
     const Identity id = d.id;
     if (!(id.z >= 1 && id.z <= 110 && id.a >= 1 && id.a <= 270 && id.i >= 0 && id.i <= 2)) return -2;
-    if (!(d.amount > 0.0)) return -3;
+    if (!(d.amount > 0.0) || !std::isfinite(d.amount)) return -3;
     if (d.start > d.end) return -5;
     if (d.points < 1 || d.points > 1000) return -4;
     if (d.start < 0.0 || d.end < 0.0) return -5;
@@ -217,14 +217,20 @@ void CheckWrittenTable(const std::vector<double>& t, const DecayArgs& d, int32_t
         for (int32_t r = 2; r <= h; ++r) FUZZ_CHECK(Cell(t, r, 0) >= Cell(t, r - 1, 0), "times descend at row %d", r);
         if (d.start > 0.0 && h > 2) FUZZ_CHECK(Near(Cell(t, 2, 0), d.start, 1e-9, 1e-300), "second time %g, start %g", Cell(t, 2, 0), d.start);
     }
-    if (d.mode != 1) return;
-    // Masses: the balance holds against the model's own total.
-    double last = 0.0;
-    for (int32_t c = 1; c <= n; ++c) {
-        FUZZ_CHECK(Cell(t, h, c) >= -1e-6 * m.store.inputTotal, "negative mass %g", Cell(t, h, c));
-        last += Cell(t, h, c);
+    // No cell of any mode is negative or an error code; in mass mode no time
+    // point holds more mass than was put in (atoms are conserved and no
+    // descendant is heavier than its parent by more than a neutron's mass
+    // per generation, so a margin of a part in a hundred covers it).
+    for (int32_t r = 1; r <= h; ++r) {
+        double total = 0.0;
+        for (int32_t c = 1; c <= n; ++c) {
+            FUZZ_CHECK(Cell(t, r, c) >= 0.0, "cell (%d, %d) = %g in mode %d", r, c, Cell(t, r, c), d.mode);
+            total += Cell(t, r, c);
+        }
+        if (d.mode == 1)
+            FUZZ_CHECK(total <= 1.01 * m.store.inputTotal, "row %d holds %.17g g, %.17g g put in", r, total,
+                       m.store.inputTotal);
     }
-    FUZZ_CHECK(Near(last, m.store.inputTotal, 1e-6), "last row totals %.17g, %.17g put in", last, m.store.inputTotal);
 }
 
 // The first call on an empty store, in mass mode: every cell against the
@@ -290,6 +296,13 @@ void CallDecay(FuzzInput& in, Model& m, std::vector<double>& table) {
         FUZZ_CHECK(r == -6 && AllCells(table, 0.0), "DECAY on another grid = %d", r);
         m.store.Clear();
         CheckStoreState(m, "DECAY on another grid");
+        return;
+    }
+    // The store's total of parent amounts stays at or below 1e300 g: beyond
+    // it the call is refused and nothing changes, not even the grid.
+    if (!(m.store.inputTotal + d.amount <= 1e300)) {
+        FUZZ_CHECK(r == -3 && AllCells(table, kCanary), "DECAY beyond the store's range = %d", r);
+        CheckStoreState(m, "an amount beyond the store's range");
         return;
     }
     if (!m.store.remembered) {

@@ -252,7 +252,12 @@ int main(int argc, char** argv) {
             CheckNear(decayTable[2 * 301 + parentColumn], exp(-7.302030887317005e-10 * tHalf), 1e-12,
                       "Cs-137 mass after one half-life");
         }
-        CheckNear(total, 1.0, 1e-12, "mass carried through the chain after one half-life");
+        /* Atoms are conserved, not grams: the decayed half became barium
+         * (Ba-137 and Ba-137m share one atomic mass in the data set),
+         * lighter by 136.90578644241873 u against Cs-137's
+         * 136.90709770680945 u. */
+        CheckNear(total, 0.5 + 0.5 * 136.90578644241873 / 136.90709770680945, 1e-12,
+                  "atoms carried through the chain after one half-life");
     }
     Check(RESETMEM() == 0, "RESETMEM after the decay");
 

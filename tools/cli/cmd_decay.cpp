@@ -36,9 +36,12 @@ const char kHelp[] =
     "                  times the ingestion dose coefficient, Sv)\n"
     "  --csv           comma-separated output\n"
     "\n"
-    "Spontaneous-fission products and nuclides with Z of 100 or more are not\n"
-    "tracked; when they hold more than a millionth of the mass at T the decay\n"
-    "fails its mass balance.\n"
+    "Atoms are counted: each nuclide shows its own mass (mass falls along an alpha\n"
+    "chain, the helium carrying the rest), and in equilibrium a daughter has its\n"
+    "parent's activity times the branchings. Every daughter is 0 at time 0.\n"
+    "A nuclide is listed once its mass exceeds 1e-25 g or its activity a millionth\n"
+    "of the chain's. Spontaneous-fission products and nuclides with Z of 100 or\n"
+    "more are not listed; their atoms are accounted for.\n"
     "\n"
     "examples: radphys decay Cs-137 --mass 1 --end 100y --points 11\n"
     "          radphys decay Cs-137=1 Co-60=2 --end 30y --start 1d --points 20\n";
@@ -86,16 +89,14 @@ std::vector<Parent> ParseParents(const Arguments& a) {
 const char* StatusMeaning(int32_t status) {
     switch (status) {
         case -2: return "nuclide out of range (Z 1..110, A 1..270, isomer 0..2)";
-        case -3: return "the mass must be above 0";
+        case -3: return "the mass must be above 0, finite, and keep the mixture's total at or below 1e300 g";
         case -4: return "the number of time points must lie between 1 and 1000";
         case -5: return "the start and end times must be finite with 0 <= start <= end";
         case -6: return "the time grid or mode differs from the one of the mixture";
-        case -7: return "two nuclides of one decay path have equal decay constants";
         case -8:
-            return "the mass balance failed: spontaneous-fission products or nuclides with Z >= 100 "
-                   "hold more than a millionth of the mass at the end";
+            return "atoms were lost: the chain lists more nuclides than the 98 a mixture carries "
+                   "per parent";
         case -15: return "the mixture needs more than 300 nuclide columns";
-        case 12: return "the chain holds more than 999 nuclides";
         case 93: return "the chain needs more than 300 decay paths or 100 generations";
         case 98: return "the nuclide, or a daughter in its chain, is not in the data set";
         default: return "decay failed";

@@ -57,10 +57,8 @@ Parent ParseParent(const std::string& text) {
 
 const char* DecayFailure(int32_t status) {
     switch (status) {
-        case -7: return "two nuclides of one decay path have equal decay constants";
-        case -8: return "the mass balance failed (spontaneous fission, or nuclides with Z >= 100, hold mass)";
+        case -8: return "atoms were lost (the chain lists more nuclides than the 98 a mixture carries)";
         case -15: return "the mixture needs more than 300 nuclide columns";
-        case 12: return "the chain lists more than 999 nuclides";
         case 93: return "the chain needs more than 300 decay paths or 100 generations";
         case 98: return "a daughter in the chain is absent from the data set";
         default: return "DECAY failed";
