@@ -91,6 +91,14 @@ TEST_F(RememberedGridTest, RefusedCallsLeaveTheInventorySpectrumAsItWas) {
     EXPECT_EQ(table[kDecayTableColumns * 5 + 1], 2.0);
 }
 
+// An amount that would carry the store's total beyond its range is refused
+// like any other amount: on an empty store it leaves no grid behind, so the
+// next call is judged on its own grid rather than refused with -6.
+TEST_F(RememberedGridTest, AnAmountBeyondTheStoresRangeLeavesNoGrid) {
+    EXPECT_EQ(DECAY(table.data(), 27, 60, 0, 1e301, 0.0, 0.0, 1, 1), -3);
+    EXPECT_EQ(DECAY(table.data(), 27, 60, 0, 1.0, 0.0, 100.0, 2, 1), 2);
+}
+
 // A call that passes the checks but fails later (absent parent) fixes the
 // grid of the empty store all the same: the mixture's later calls are judged
 // against it.
