@@ -9,7 +9,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "decay_inputs.h"
 #include "host_error.h"
+#include "inventory_lines.h"
 #include "library.h"
 #include "materials.h"
 #include "nuclide_names.h"
@@ -40,6 +42,9 @@ int32_t guarded(char* message, int32_t capacity, Body body) {
     } catch (const InputError& e) {
         writeText(e.what(), message, capacity);
         return RPHOST_BAD_INPUT;
+    } catch (const LibraryError& e) {
+        writeText(e.what(), message, capacity);
+        return RPHOST_LIBRARY_FAILED;
     } catch (const std::exception& e) {
         writeText(std::string("internal error: ") + e.what(), message, capacity);
         return RPHOST_INTERNAL;
@@ -184,6 +189,61 @@ int32_t rphost_material_entry(int32_t index, int32_t* row, char* key, int32_t ke
         writeText(m.key, key, key_capacity);
         writeText(m.description, description, description_capacity);
         return RPHOST_OK;
+    });
+}
+
+int32_t rphost_grams_of_amount(int32_t z, int32_t a, int32_t i, double value, int32_t is_activity, const char* what,
+                               double* grams, char* message, int32_t capacity) {
+    return guarded(message, capacity, [&]() -> int32_t {
+        const RadphysLibrary* lib = ActiveLibrary();
+        if (!lib) {
+            writeText("no library bound", message, capacity);
+            return RPHOST_NO_LIBRARY;
+        }
+        if (!grams) throw std::invalid_argument("no place for the grams");
+        Amount amount;
+        amount.value = value;
+        amount.isActivity = is_activity == 1;
+        *grams = GramsOfAmount(*lib, {z, a, i}, amount, textOr(what, "amount"));
+        return RPHOST_OK;
+    });
+}
+
+int32_t rphost_decay_status_text(int32_t status, char* text, int32_t capacity) {
+    return guarded(nullptr, 0, [&]() -> int32_t {
+        const std::string meaning = DecayStatusText(status);
+        writeText(meaning, text, capacity);
+        return static_cast<int32_t>(meaning.size());
+    });
+}
+
+int32_t rphost_inventory_spectrum(const int32_t* z, const int32_t* a, const int32_t* i, const double* activities,
+                                  int32_t count, int32_t gamma_only, double* energies, double* yields,
+                                  int32_t capacity, int32_t* line_count, char* message, int32_t message_capacity) {
+    return guarded(message, message_capacity, [&]() -> int32_t {
+        const RadphysLibrary* lib = ActiveLibrary();
+        if (!lib) {
+            writeText("no library bound", message, message_capacity);
+            return RPHOST_NO_LIBRARY;
+        }
+        if (count < 0 || (count > 0 && (!z || !a || !i || !activities)))
+            throw InputError("the inventory's arrays are missing");
+        std::vector<InventoryMember> members;
+        for (int32_t k = 0; k < count; ++k) members.push_back({{z[k], a[k], i[k]}, activities[k]});
+        const std::vector<PhotonLine> lines = CombineInventoryLines(*lib, members, gamma_only == 1);
+        const int32_t n = static_cast<int32_t>(lines.size());
+        if (line_count) *line_count = n;
+        if (n > capacity || (n > 0 && (!energies || !yields))) {
+            writeText("the spectrum has " + std::to_string(n) + " lines, more than the room for " +
+                          std::to_string(capacity),
+                      message, message_capacity);
+            return RPHOST_SMALL_BUFFER;
+        }
+        for (int32_t k = 0; k < n; ++k) {
+            energies[k] = lines[static_cast<size_t>(k)].energyEv;
+            yields[k] = lines[static_cast<size_t>(k)].yield;
+        }
+        return n;
     });
 }
 

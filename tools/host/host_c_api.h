@@ -24,6 +24,7 @@ extern "C" {
 #define RPHOST_SMALL_BUFFER (-3)   /* an output buffer is too small for the answer */
 #define RPHOST_OUT_OF_RANGE (-4)   /* an index beyond a table */
 #define RPHOST_INTERNAL (-5)       /* anything else; the message says what */
+#define RPHOST_LIBRARY_FAILED (-6) /* the library refused (e.g. a nuclide not in the data set) */
 
 /* Binds libradphys.so at exactly `path` (the file the caller itself loaded:
  * dlopen hands back the same instance, so both see one library state). Name
@@ -67,6 +68,30 @@ int32_t rphost_material_row(const char* text, int32_t* row, char* message, int32
 int32_t rphost_material_count(void);
 int32_t rphost_material_entry(int32_t index, int32_t* row, char* key, int32_t key_capacity, char* description,
                               int32_t description_capacity, double* density);
+
+/* The grams of an amount of (Z, A, I) for DECAY: `value` g when
+ * `is_activity` is 0, `value` Bq converted with GETMASS when 1. Refuses
+ * amounts that are not positive, activities of stable nuclides, and absent
+ * nuclides (RPHOST_LIBRARY_FAILED). Uses the bound library. */
+int32_t rphost_grams_of_amount(int32_t z, int32_t a, int32_t i, double value, int32_t is_activity, const char* what,
+                               double* grams, char* message, int32_t capacity);
+
+/* DECAY's result `status` (negative, or 12, 93, 98) in plain language;
+ * returns the text's length (0 when the number is no status). */
+int32_t rphost_decay_status_text(int32_t status, char* text, int32_t capacity);
+
+/* The photon spectrum of an inventory of `count` nuclides (Z, A, I and
+ * activity in Bq each, plain 0-based arrays), of any size: each nuclide's own
+ * lines (gamma only when `gamma_only` is 1, else gamma, X-ray and
+ * annihilation lines) weighted by its share of the total activity, in
+ * descending energy, equal energies merged. Writes up to `capacity` lines
+ * into `energies` (eV) and `yields` (photons per decay of the inventory),
+ * 0-based; `line_count` receives the number of lines. Returns that number,
+ * or RPHOST_SMALL_BUFFER when it exceeds `capacity` (nothing written; call
+ * again with room for `line_count`). Uses the bound library. */
+int32_t rphost_inventory_spectrum(const int32_t* z, const int32_t* a, const int32_t* i, const double* activities,
+                                  int32_t count, int32_t gamma_only, double* energies, double* yields,
+                                  int32_t capacity, int32_t* line_count, char* message, int32_t message_capacity);
 
 #ifdef __cplusplus
 }

@@ -205,8 +205,10 @@ bool findSpelling(const std::vector<Spelling>& units, const std::string& unit, c
     if (matches.size() > 1) {
         std::vector<std::string> options;
         for (const Spelling* m : matches) options.push_back(m->shown);
-        throw InputError(what + ": '" + text + "': the unit '" + unit + "' could be " + listOf(options) +
-                         "; write it with the right capitals");
+        const std::string last = options.back();
+        options.pop_back();
+        throw InputError(what + ": '" + text + "': the unit '" + unit + "' could be " + listOf(options) + " or " +
+                         last + "; write it with the right capitals");
     }
     found = *matches.front();
     return true;
@@ -357,7 +359,8 @@ Quantity ParseQuantity(const std::string& text, Dimension d, const std::string& 
     const std::string normal = NormaliseTyping(text);
     auto [number, unit] = splitNumber(normal, what);
     if (unit.empty()) {
-        if (d == Dimension::Energy) {
+        // Zero is zero in any unit; any other bare energy would be a guess.
+        if (d == Dimension::Energy && number != 0.0) {
             const std::string n = trimmed(normal);
             throw InputError(what + ": '" + text + "' has no unit; an energy needs one, e.g. " + n + "keV or " +
                              n + "eV");
