@@ -46,9 +46,9 @@ from .buildup import BuildupTable, load_taylors
 from .coefficients import (MATERIALS, air_absorption, material_row, mixture_mu_en_rho,
                            mixture_mu_rho, mu_en_rho, mu_rho, tissue_absorption)
 from .constants import activity, half_life, mass, toxicity
-from .decay_chain import QUANTITIES, DecayResult, decay, reset_decay_store
-from .errors import (CODES, ExportError, LibraryNotFoundError, MaterialError, MissingExportError,
-                     NuclideNameError, RadphysError, UnitError)
+from .decay_chain import QUANTITIES, DecayResult, Inventory, decay, reset_decay_store
+from .errors import (CODES, ExportError, InputError, LibraryNotFoundError, MaterialError,
+                     MissingExportError, NuclideNameError, NuclideNotFoundError, RadphysError, UnitError)
 from .lists import Runs, index_sort, runs
 from .nuclides import Nuclide, nuclide_name, parse_nuclide
 from .quantities import amount, to_base, unit_factor
@@ -60,7 +60,7 @@ __version__ = "1.0.1"
 
 __all__ = [
     "activity", "air_absorption", "amount", "BuildupTable", "CODES", "cutoff_at", "decay",
-    "DecayResult", "dose_rate", "energy_cutoff", "ExportError", "half_life", "index_sort",
+    "DecayResult", "Inventory", "InputError", "NuclideNotFoundError", "dose_rate", "energy_cutoff", "ExportError", "half_life", "index_sort",
     "library_lock", "library_path", "LibraryNotFoundError", "LineList", "lines", "load_library",
     "load_taylors", "mass", "material_row", "MaterialError", "MATERIALS", "MissingExportError",
     "mixture_mu_en_rho", "mixture_mu_rho", "mu_en_rho", "mu_rho", "Nuclide", "nuclide_name",

@@ -22,7 +22,8 @@ import ctypes
 import os
 
 from . import _library
-from .errors import LibraryNotFoundError, MaterialError, NuclideNameError, UnitError
+from .errors import (ExportError, InputError, LibraryNotFoundError, MaterialError, NuclideNameError,
+                     NuclideNotFoundError, UnitError)
 
 _MESSAGE_SIZE = 1024
 _c_int32 = ctypes.c_int32
@@ -42,6 +43,11 @@ _SIGNATURES = {
     "rphost_nuclide_name": (_c_int32, [_c_int32, _c_int32, _c_int32, _c_char_p, _c_int32]),
     "rphost_material_row": (_c_int32, [_c_char_p, _p_int32, _c_char_p, _c_int32]),
     "rphost_material_count": (_c_int32, []),
+    "rphost_grams_of_amount": (_c_int32, [_c_int32, _c_int32, _c_int32, ctypes.c_double, _c_int32, _c_char_p,
+                                          _p_double, _c_char_p, _c_int32]),
+    "rphost_decay_status_text": (_c_int32, [_c_int32, _c_char_p, _c_int32]),
+    "rphost_inventory_spectrum": (_c_int32, [_p_int32, _p_int32, _p_int32, _p_double, _c_int32, _c_int32,
+                                             _p_double, _p_double, _c_int32, _p_int32, _c_char_p, _c_int32]),
     "rphost_material_entry": (_c_int32, [_c_int32, _p_int32, _c_char_p, _c_int32, _c_char_p, _c_int32,
                                          _p_double]),
 }
@@ -211,3 +217,55 @@ def materials():
         if h.material_entry(index, ctypes.byref(row), key, 64, description, 256, ctypes.byref(density)) == 0:
             out.append((row.value, key.value.decode("utf-8"), description.value.decode("utf-8"), density.value))
     return out
+
+
+def grams_of_amount(nuclide, value, is_activity, what):
+    """Grams of an amount of ``nuclide`` (a Nuclide) for DECAY: a mass as it stands, an activity via GETMASS.
+
+    Raises InputError for an amount that is not positive or an activity of a
+    stable nuclide, NuclideNotFoundError for a nuclide not in the data set.
+    """
+    grams = ctypes.c_double()
+    message = ctypes.create_string_buffer(_MESSAGE_SIZE)
+    h = host()
+    with _library.library_lock():
+        status = h.grams_of_amount(nuclide.z, nuclide.a, nuclide.i, float(value), 1 if is_activity else 0,
+                                   _text(what), ctypes.byref(grams), message, _MESSAGE_SIZE)
+    if status == -6:  # the library refused: the nuclide is not in the data set
+        raise NuclideNotFoundError("HALFLIFE", nuclide.name)
+    if status < 0:
+        raise InputError(message.value.decode("utf-8", "replace"))
+    return grams.value
+
+
+def decay_status_text(status):
+    """DECAY's status (negative, or 12, 93, 98) in plain words."""
+    text = ctypes.create_string_buffer(256)
+    host().decay_status_text(int(status), text, 256)
+    return text.value.decode("utf-8", "replace")
+
+
+def inventory_spectrum(members, gamma_only):
+    """Combined spectrum of [(Nuclide, activity Bq)] of any size: [(energy eV, yield per decay)], descending."""
+    n = len(members)
+    z = (ctypes.c_int32 * max(n, 1))(*[m.z for m, _ in members])
+    a = (ctypes.c_int32 * max(n, 1))(*[m.a for m, _ in members])
+    i = (ctypes.c_int32 * max(n, 1))(*[m.i for m, _ in members])
+    activities = (ctypes.c_double * max(n, 1))(*[float(bq) for _, bq in members])
+    count = ctypes.c_int32()
+    message = ctypes.create_string_buffer(_MESSAGE_SIZE)
+    h = host()
+    capacity = 1024
+    with _library.library_lock():
+        while True:
+            energies = (ctypes.c_double * capacity)()
+            yields = (ctypes.c_double * capacity)()
+            status = h.inventory_spectrum(z, a, i, activities, n, 1 if gamma_only else 0, energies, yields,
+                                          capacity, ctypes.byref(count), message, _MESSAGE_SIZE)
+            if status == -3 and count.value > capacity:
+                capacity = count.value
+                continue
+            break
+    if status < 0:
+        raise ExportError("GETPHOTONS", -2, "inventory spectrum", message.value.decode("utf-8", "replace"))
+    return [(energies[k], yields[k]) for k in range(status)]

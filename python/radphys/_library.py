@@ -15,6 +15,7 @@ Where the library is looked for, in this order:
 
 import contextlib
 import ctypes
+import functools
 import os
 import threading
 
@@ -163,6 +164,15 @@ def library_lock():
     """
     with _lock:
         yield
+
+
+def locked(fn):
+    """Decorator: runs ``fn`` under :func:`library_lock` (every public function that calls the library)."""
+    @functools.wraps(fn)
+    def run_locked(*args, **kwargs):
+        with _lock:
+            return fn(*args, **kwargs)
+    return run_locked
 
 
 def library():

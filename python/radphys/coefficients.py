@@ -11,8 +11,9 @@ import ctypes
 from collections.abc import Mapping
 
 from . import _arrays, _host
-from ._library import function
+from ._library import function, locked
 from .errors import MaterialError, check_double
+from .quantities import to_base
 
 class _MaterialTable(Mapping):
     """Compound and mixture rows: key -> (row, description, nominal density in g/cm^3).
@@ -76,13 +77,23 @@ def material_row(material):
     raise MaterialError("not a material: %r" % (material,))
 
 
+def _energies(energy_ev):
+    """Energies in eV: numbers as they stand, strings with a unit ("662 keV"), or a sequence of either."""
+    if isinstance(energy_ev, str):
+        return to_base(energy_ev, "energy", "energy")
+    if _arrays.is_sequence(energy_ev):
+        return [to_base(e, "energy", "energy") for e in energy_ev]
+    return to_base(energy_ev, "energy", "energy")
+
+
 def _row_lookup(export, material, energy_ev):
     row = material_row(material)
     fn = function(export)
     return _arrays.map_values(
-        lambda e: check_double(export, fn(row, e), "row %d, %g eV" % (row, e)), energy_ev)
+        lambda e: check_double(export, fn(row, e), "row %d at %g eV" % (row, e)), _energies(energy_ev))
 
 
+@locked
 def mu_rho(material, energy_ev):
     """Mass attenuation coefficient mu/rho in cm^2/g at ``energy_ev`` eV (a number or a sequence).
 
@@ -91,13 +102,23 @@ def mu_rho(material, energy_ev):
     return _row_lookup("GETELEM_ATTEN", material, energy_ev)
 
 
+@locked
 def mu_en_rho(material, energy_ev):
     """Mass energy-absorption coefficient mu_en/rho in cm^2/g at ``energy_ev`` eV."""
     return _row_lookup("GETELEM_ATTEN_ENG", material, energy_ev)
 
 
+#: How far the mass fractions of a mixture may add up from 1 (rounding of typed fractions).
+FRACTION_SUM_TOLERANCE = 1e-3
+
+
 def _components(components):
-    """[(row, weight)] from {material: weight}, [(material, weight)] or one material."""
+    """[(row, mass fraction)] from {material: fraction}, [(material, fraction)] or one material.
+
+    The fractions must each lie in (0, 1] and add up to 1 within
+    FRACTION_SUM_TOLERANCE: a mixture whose fractions add up to 0.9 is
+    missing a tenth of its mass and is refused (MaterialError).
+    """
     if isinstance(components, dict):
         items = list(components.items())
     elif isinstance(components, (str, int)):
@@ -106,7 +127,15 @@ def _components(components):
         items = list(components)
     if not items:
         raise MaterialError("a mixture needs at least one component")
-    return [(material_row(m), float(w)) for m, w in items]
+    parts = [(material_row(m), float(w)) for m, w in items]
+    for (m, _), (_, w) in zip(items, parts):
+        if not 0 < w <= 1:
+            raise MaterialError("the mass fraction of %s must lie above 0 and at most 1, not %r" % (m, w))
+    total = sum(w for _, w in parts)
+    if abs(total - 1.0) > FRACTION_SUM_TOLERANCE:
+        raise MaterialError("the mass fractions add up to %.6g, not 1: give every component's share "
+                            "of the mass" % total)
+    return parts
 
 
 def _mixture(export, components, energy_ev):
@@ -123,30 +152,34 @@ def _mixture(export, components, energy_ev):
         energies[n] = 0.0  # ends the list
         return check_double(export, fn(rows, energies, weights), "%d components, %g eV" % (n, e))
 
-    return _arrays.map_values(one, energy_ev)
+    return _arrays.map_values(one, _energies(energy_ev))
 
 
+@locked
 def mixture_mu_rho(components, energy_ev):
     """mu/rho in cm^2/g of a mixture: the sum of weight x mu/rho of each component (GETMAT_ATTEN).
 
     ``components``: {material: mass fraction} or [(material, mass fraction)];
-    at most 100 entries. The weights are used as given (not normalised).
+    at most 100 entries; the fractions must add up to 1.
     """
     return _mixture("GETMAT_ATTEN", components, energy_ev)
 
 
+@locked
 def mixture_mu_en_rho(components, energy_ev):
     """mu_en/rho in cm^2/g of a mixture (GETMAT_ATTEN_ENG); as :func:`mixture_mu_rho`."""
     return _mixture("GETMAT_ATTEN_ENG", components, energy_ev)
 
 
+@locked
 def tissue_absorption(energy_ev):
     """mu_en/rho of soft tissue (ICRU-44) in cm^2/g; below 1 keV a fitted extrapolation (GETABSORB)."""
     fn = function("GETABSORB")
-    return _arrays.map_values(lambda e: check_double("GETABSORB", fn(e), "%g eV" % e), energy_ev)
+    return _arrays.map_values(lambda e: check_double("GETABSORB", fn(e), "%g eV" % e), _energies(energy_ev))
 
 
+@locked
 def air_absorption(energy_ev):
     """mu_en/rho of dry air in cm^2/g; below 1 keV a fitted extrapolation (GETEXPOSURE)."""
     fn = function("GETEXPOSURE")
-    return _arrays.map_values(lambda e: check_double("GETEXPOSURE", fn(e), "%g eV" % e), energy_ev)
+    return _arrays.map_values(lambda e: check_double("GETEXPOSURE", fn(e), "%g eV" % e), _energies(energy_ev))

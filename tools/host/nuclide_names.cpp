@@ -91,7 +91,7 @@ std::optional<NuclideSpelling> ReadNuclideName(const std::string& typed) {
         const size_t start = k;
         while (k < text.size() && isDigit(text[k])) {
             a = a * 10 + (text[k++] - '0');
-            if (a > 100000) return false;
+            if (a > 999) return false;  // no mass number has four digits
         }
         return k > start;
     };
