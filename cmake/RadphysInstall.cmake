@@ -7,6 +7,7 @@
 #   lib/pkgconfig/radphys.pc
 #   lib/libradphys_host.so the hosts' support library (units, names, materials)
 #   bin/radphys            the command-line host (finds ../lib/libradphys.so.1)
+#   share/doc/radphys/LICENSE, DATA-ATTRIBUTION.md
 #   lib/python3/dist-packages/radphys   the Python package (RADPHYS_PYTHON_INSTALL_DIR),
 #                          which finds the library relative to itself
 #
@@ -75,6 +76,10 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/radphys.pc.in
   ${CMAKE_BINARY_DIR}/packaging/radphys.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/radphys.pc
   DESTINATION ${RADPHYS_PKGCONFIG_INSTALL_DIR} COMPONENT Development)
+
+# --- licence and data attribution ---------------------------------------------
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/DATA-ATTRIBUTION.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
 
 # --- the host-support library and the command-line host -------------------------
 # libradphys_host.so (units, names, materials, the loader shared by the CLI

@@ -47,7 +47,8 @@ run_step("install into ${prefix}"
 foreach(installed
     ${LIBDIR}/libradphys.so.1 ${LIBDIR}/libradphys.so include/radphys.h
     ${LIBDIR}/cmake/radphys/radphysConfig.cmake ${LIBDIR}/cmake/radphys/radphysConfigVersion.cmake
-    ${LIBDIR}/cmake/radphys/radphysTargets.cmake ${LIBDIR}/pkgconfig/radphys.pc ${BINDIR}/radphys)
+    ${LIBDIR}/cmake/radphys/radphysTargets.cmake ${LIBDIR}/pkgconfig/radphys.pc ${BINDIR}/radphys
+    ${LIBDIR}/libradphys_host.so share/doc/radphys/LICENSE share/doc/radphys/DATA-ATTRIBUTION.md)
   if(NOT EXISTS ${prefix}/${installed})
     message(FATAL_ERROR "consumer test: ${installed} was not installed")
   endif()
@@ -116,13 +117,22 @@ if(READELF)
 endif()
 set(run_env ${clean_env} LD_LIBRARY_PATH=${prefix}/${LIBDIR})
 run_step("run the C consumer (pkg-config)" COMMAND ${run_env} ${pc_build}/consumer_c)
+# As the README shows: with a run path from pkg-config's libdir the consumer
+# runs without LD_LIBRARY_PATH.
+run_step("pkg-config --variable=libdir" OUTPUT pc_libdir
+  COMMAND ${pc_env} ${PKG_CONFIG} --variable=libdir radphys)
+string(STRIP "${pc_libdir}" pc_libdir)
+run_step("compile the C consumer with a run path (pkg-config)"
+  COMMAND ${C_COMPILER} ${sanitize} ${SOURCE_DIR}/tests/consumer/main.c ${flags} -lm -Wl,-rpath,${pc_libdir}
+          -o ${pc_build}/consumer_c_rpath)
+run_step("run the C consumer with its run path" COMMAND ${clean_env} ${pc_build}/consumer_c_rpath)
 run_step("run the C++ consumer (pkg-config)" COMMAND ${run_env} ${pc_build}/consumer_cxx)
 
 # --- 4. the installed CLI ------------------------------------------------------------
 # Nothing tells it where the library is: it must find ../lib on its own.
 run_step("run the installed CLI" OUTPUT cli_out
   COMMAND ${clean_env} ${prefix}/${BINDIR}/radphys info Co-60 --csv)
-if(NOT cli_out MATCHES "half-life,16634[0-9]")
+if(NOT cli_out MATCHES "half-life in seconds,16634[0-9]")
   message(FATAL_ERROR "consumer test: unexpected output of the installed CLI:\n${cli_out}")
 endif()
 
