@@ -126,6 +126,20 @@ run_step("compile the C consumer with a run path (pkg-config)"
   COMMAND ${C_COMPILER} ${sanitize} ${SOURCE_DIR}/tests/consumer/main.c ${flags} -lm -Wl,-rpath,${pc_libdir}
           -o ${pc_build}/consumer_c_rpath)
 run_step("run the C consumer with its run path" COMMAND ${clean_env} ${pc_build}/consumer_c_rpath)
+# The README's C example, built the way the README says.
+file(READ ${SOURCE_DIR}/README.md readme)
+string(REGEX MATCH "```c\n(.*int main\\(void\\)[^`]*)```" example "${readme}")
+if(NOT CMAKE_MATCH_1)
+  message(FATAL_ERROR "consumer test: no C example in the README")
+endif()
+file(WRITE ${pc_build}/readme_example.c "${CMAKE_MATCH_1}")
+run_step("compile the README's C example (pkg-config, run path)"
+  COMMAND ${C_COMPILER} ${sanitize} ${pc_build}/readme_example.c ${flags} -Wl,-rpath,${pc_libdir}
+          -o ${pc_build}/readme_example)
+run_step("run the README's C example" OUTPUT example_out COMMAND ${clean_env} ${pc_build}/readme_example)
+if(NOT example_out MATCHES "561137: 3\\.0[0-9]*e\\+11 Bq after 100 y")
+  message(FATAL_ERROR "consumer test: the README's C example printed:\n${example_out}")
+endif()
 run_step("run the C++ consumer (pkg-config)" COMMAND ${run_env} ${pc_build}/consumer_cxx)
 
 # --- 4. the installed CLI ------------------------------------------------------------
