@@ -2,21 +2,24 @@
 
 A Python layer over libradphys.so (ctypes, standard library only; results
 are numpy arrays when numpy is importable, lists otherwise -- see
-:func:`use_numpy`).
+:func:`use_numpy`; pandas DataFrames and matplotlib plots when those are
+installed).
 
-Units everywhere: energies in eV, masses in g, activities in Bq, times in s,
-interaction coefficients in cm^2/g, dose rates in Sv/h at 1 m.
+Quantities are numbers in the base units -- energies in eV, masses in g,
+activities in Bq, times in s, lengths in cm; coefficients in cm^2/g, dose
+rates in Sv/h at 1 m -- or strings with a unit ("1 GBq", "10 y", "662 keV"),
+read by the same parser as the radphys command (libradphys_host.so).
 
-Nuclides are names ("Cs-137", "Tc-99m", "Ir-192m2", "Co60", "co-60") or
-(Z, A, I) tuples.
+Nuclides are names ("Cs-137", "cs137", "137Cs", "Tc-99m", "Ir-192m2",
+"Ir-192n") or (Z, A, I) tuples.
 
     >>> import radphys
     >>> radphys.half_life("Co-60")                      # s
-    >>> radphys.activity("Cs-137", 1.0)                 # Bq in 1 g
-    >>> times, names, table = radphys.decay({"Cs-137": 1.0}, end=3.15e9, points=11)
+    >>> radphys.Inventory({"Cs-137": "1 GBq"}).decay("10 y").activities()
+    >>> result = radphys.decay({"Cs-137": "1 GBq"}, end="100 y", points=11)
     >>> radphys.lines("Co-60", kind="gamma")            # LineList of (eV, per decay)
-    >>> radphys.mu_rho("Pb", 662e3)                     # cm^2/g
-    >>> radphys.Shield("Fe", density=7.874, thickness=2.0).mean_free_paths(1e6)
+    >>> radphys.mu_rho("lead", "662 keV")               # cm^2/g
+    >>> radphys.Shield("Fe", density=7.874, thickness="2 cm").mean_free_paths(1e6)
 
 Library state. The library keeps process-wide state that this package does
 not hide:
@@ -29,11 +32,14 @@ not hide:
     build-up table (:class:`BuildupTable` reloads itself when another was
     loaded through this package);
   - the Taylor coefficient slots (:func:`load_taylors`).
-The library is not thread-safe: call it from one thread at a time.
+Every function holds one package-wide lock (:func:`library_lock`) around its
+library calls, so threads are safe; ``raw`` calls are not locked.
 
-Errors come as :class:`ExportError` (a :class:`RadphysError`) naming the export,
-the code it returned and what the code means. The exports themselves, with
-their C signatures, are in :data:`raw` (``radphys.raw.HALFLIFE(27, 60, 0)``).
+Errors are exceptions, never sentinel values: :class:`InputError` for
+arguments that cannot be used, :class:`NuclideNotFoundError` for a nuclide
+the data set lacks, :class:`ExportError` when the library refuses (all
+:class:`RadphysError`). The exports themselves, with their C signatures, are
+in :data:`raw` (``radphys.raw.HALFLIFE(27, 60, 0)``).
 
 Finding the library: ``$RADPHYS_LIBRARY`` when set; else beside the package,
 the build or install that provided this copy, ``<checkout>/build`` from a
