@@ -64,6 +64,8 @@ check_cli_cases(
   # info: the unit in its own column, each key once, nothing that does not apply.
   "0|\nhalf-life,30\\.08,y\nhalf-life in seconds,949252[0-9]*,s\n|info,Cs-137,--csv"
   "0|\ndecay beta- to Ba-137m,94\\.69[0-9]*,%|info,Cs-137,--csv"
+  # Bi-184's evaluation lists its alpha branch in two rows of 50 %: one row here.
+  "0|decay alpha to Tl-180[^,]*,100,%\n$|info,Bi-184,--csv"
   "0|^quantity,value,unit\nnuclide,Cs-133,\nstate,ground state,\nhalf-life,stable,\n$|info,Cs-133,--csv"
   # The data set as a list and as a tree.
   "0|Cs-134 .*Cs-135 .*Cs-137 .*\n3 nuclides|nuclides,--element,Cs,--min-half-life,1y,--radioactive"

@@ -47,7 +47,16 @@ std::vector<DecayBranch> DecayBranchesOf(NuclideIdentity id) {
         b.percent = row.branchPercent;
         b.daughter = {id.z + row.deltaZ, id.a + row.deltaA, id.i + row.deltaI};
         b.daughterInDataSet = !b.fission && InDataSet(b.daughter);
-        branches.push_back(b);
+        // A few evaluations list one branch in two rows: one entry each.
+        bool merged = false;
+        for (DecayBranch& known : branches) {
+            if (known.mode == b.mode && known.fission == b.fission && known.daughter.z == b.daughter.z &&
+                known.daughter.a == b.daughter.a && known.daughter.i == b.daughter.i) {
+                known.percent += b.percent;
+                merged = true;
+            }
+        }
+        if (!merged) branches.push_back(b);
     }
     return branches;
 }

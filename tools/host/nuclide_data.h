@@ -26,7 +26,8 @@ struct DecayBranch {
 // neutron is Z 0, A 1).
 bool InDataSet(NuclideIdentity id);
 
-// The decay branches of a nuclide in the data set's order; empty when it is
+// The decay branches of a nuclide in the data set's order, rows that repeat
+// a mode and daughter combined (their branchings added); empty when it is
 // stable or absent.
 std::vector<DecayBranch> DecayBranchesOf(NuclideIdentity id);
 
