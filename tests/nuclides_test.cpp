@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "base/capacities.h"
@@ -27,6 +28,9 @@ struct EvaluatedNuclide {
     double halfLife;
     double awr;
 };
+
+// Shown by the test runner in place of the bytes of the case.
+void PrintTo(const EvaluatedNuclide& c, std::ostream* os) { *os << c.name; }
 
 const EvaluatedNuclide kEvaluated[] = {
     {"Co-60 (dec-027_Co_060)", 27, 60, 0, 1.663442e8, 5.941896e1},
@@ -105,6 +109,9 @@ struct BadIdentity {
     const char* why;
     int z, a, i;
 };
+
+// Shown by the test runner in place of the bytes of the case.
+void PrintTo(const BadIdentity& c, std::ostream* os) { *os << c.why; }
 
 class RejectedNuclideIdentity : public ::testing::TestWithParam<BadIdentity> {};
 

@@ -1,6 +1,7 @@
 // The library-wide settings: the energy cut-off and the version.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "radphys.h"
@@ -11,6 +12,9 @@ struct CutoffCase {
     int32_t stored;
     int32_t readBack;
 };
+
+// Shown by the test runner in place of the bytes of the case.
+void PrintTo(const CutoffCase& c, std::ostream* os) { *os << "stored " << c.stored; }
 
 class EnergyCutoff : public ::testing::TestWithParam<CutoffCase> {
 protected:
