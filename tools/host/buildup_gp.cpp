@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace radphys::host {
 
@@ -138,6 +140,35 @@ std::vector<double> BuildupTableForLoad(const GpMaterial& m, int32_t& mfpCount, 
         for (int32_t j = 1; j <= energyCount; ++j) row[j] = GpBuildup(m, grid.energiesEv[j - 1], x);
     }
     return table;
+}
+
+void LoadBuildupTable(const RadphysLibrary& lib, const GpMaterial& m) {
+    int32_t mfpCount = 0, energyCount = 0;
+    const std::vector<double> table = BuildupTableForLoad(m, mfpCount, energyCount);
+    const int32_t rc = lib.LOAD_BUILDUPT(table.data(), mfpCount, energyCount);
+    if (rc != 0) {
+        throw std::runtime_error("the library refused the build-up table of " + m.name + " (LOAD_BUILDUPT returned " +
+                                 std::to_string(rc) + ")");
+    }
+}
+
+BuildupReading ReadBuildup(const RadphysLibrary& lib, const GpMaterial& m, double energyEv, double mfp) {
+    BuildupReading r;
+    if (energyEv < m.firstEnergyEv()) {
+        r.belowData = true;
+        return r;
+    }
+    double depth = mfp;
+    if (depth > kGpMaxDepthMfp) {
+        depth = kGpMaxDepthMfp;
+        r.beyondData = true;
+    }
+    r.factor = lib.GETBUILDUP(energyEv, depth);
+    if (!(r.factor > 0)) {
+        throw std::runtime_error("the library could not read the build-up factor of " + m.name + " (GETBUILDUP returned " +
+                                 std::to_string(r.factor) + ")");
+    }
+    return r;
 }
 
 }  // namespace radphys::host

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host_data_tables.h"
+#include "library.h"
 
 namespace radphys::host {
 
@@ -75,5 +76,21 @@ BuildupGrid ChooseBuildupGrid(const GpMaterial& m);
 // eV in row 0, depths descending in column 0, row stride 501, factors from
 // GpBuildup. Sets the two counts.
 std::vector<double> BuildupTableForLoad(const GpMaterial& m, int32_t& mfpCount, int32_t& energyCount);
+
+// Loads the material's table into the library (replacing whatever build-up
+// table it held). Throws std::runtime_error when LOAD_BUILDUPT refuses it.
+void LoadBuildupTable(const RadphysLibrary& lib, const GpMaterial& m);
+
+// A factor read back through GETBUILDUP from the table loaded for `m`.
+// Below the material's lowest standard energy B = 1 (belowData); deeper than
+// 40 mfp the factor at 40 mfp (beyondData: the fit ends there, and the
+// uncollided fraction, exp(-40) = 4e-18, makes the rest negligible). Throws
+// std::runtime_error when the library returns a code.
+struct BuildupReading {
+    double factor = 1;
+    bool belowData = false;
+    bool beyondData = false;
+};
+BuildupReading ReadBuildup(const RadphysLibrary& lib, const GpMaterial& m, double energyEv, double mfp);
 
 }  // namespace radphys::host
