@@ -41,16 +41,17 @@ source tree, then the system path. :func:`library_path` tells which was used.
 """
 
 from ._arrays import numpy_in_use, use_numpy
-from ._library import library_path, load_library, raw
+from ._library import library_lock, library_path, load_library, raw
 from .buildup import BuildupTable, load_taylors
 from .coefficients import (MATERIALS, air_absorption, material_row, mixture_mu_en_rho,
                            mixture_mu_rho, mu_en_rho, mu_rho, tissue_absorption)
 from .constants import activity, half_life, mass, toxicity
 from .decay_chain import QUANTITIES, DecayResult, decay, reset_decay_store
 from .errors import (CODES, ExportError, LibraryNotFoundError, MaterialError, MissingExportError,
-                     NuclideNameError, RadphysError)
+                     NuclideNameError, RadphysError, UnitError)
 from .lists import Runs, index_sort, runs
 from .nuclides import Nuclide, nuclide_name, parse_nuclide
+from .quantities import amount, to_base, unit_factor
 from .photons import LineList, dose_rate, lines, source_weight, spectrum
 from .settings import cutoff_at, energy_cutoff, set_energy_cutoff, version
 from .shielding import Shield
@@ -58,12 +59,12 @@ from .shielding import Shield
 __version__ = "1.0.1"
 
 __all__ = [
-    "BuildupTable", "CODES", "DecayResult", "ExportError", "LibraryNotFoundError", "LineList",
-    "MATERIALS", "MaterialError", "MissingExportError", "Nuclide", "NuclideNameError", "QUANTITIES",
-    "RadphysError", "Runs", "Shield", "activity", "air_absorption", "cutoff_at", "decay", "dose_rate",
-    "energy_cutoff", "half_life", "index_sort", "library_path", "lines", "load_library",
-    "load_taylors", "mass", "material_row", "mixture_mu_en_rho", "mixture_mu_rho", "mu_en_rho",
-    "mu_rho", "nuclide_name", "numpy_in_use", "parse_nuclide", "raw", "reset_decay_store", "runs",
-    "set_energy_cutoff", "source_weight", "spectrum", "tissue_absorption", "toxicity", "use_numpy",
-    "version",
+    "activity", "air_absorption", "amount", "BuildupTable", "CODES", "cutoff_at", "decay",
+    "DecayResult", "dose_rate", "energy_cutoff", "ExportError", "half_life", "index_sort",
+    "library_lock", "library_path", "LibraryNotFoundError", "LineList", "lines", "load_library",
+    "load_taylors", "mass", "material_row", "MaterialError", "MATERIALS", "MissingExportError",
+    "mixture_mu_en_rho", "mixture_mu_rho", "mu_en_rho", "mu_rho", "Nuclide", "nuclide_name",
+    "NuclideNameError", "numpy_in_use", "parse_nuclide", "QUANTITIES", "RadphysError", "raw",
+    "reset_decay_store", "runs", "Runs", "set_energy_cutoff", "Shield", "source_weight", "spectrum",
+    "tissue_absorption", "to_base", "toxicity", "unit_factor", "UnitError", "use_numpy", "version",
 ]

@@ -8,53 +8,44 @@ or one of the compounds and mixtures of :data:`MATERIALS` by key ("water",
 """
 
 import ctypes
+from collections.abc import Mapping
 
-from . import _arrays
+from . import _arrays, _host
 from ._library import function
 from .errors import MaterialError, check_double
-from .nuclides import SYMBOLS
 
-#: Compound and mixture rows: key -> (row, name, density in g/cm^3), as in the
-#: NIST tables the library carries.
-MATERIALS = {
-    "a150": (120, "A-150 tissue-equivalent plastic", 1.127),
-    "adipose": (121, "Adipose tissue (ICRU-44)", 0.95),
-    "air": (122, "Air, dry (near sea level)", 0.001205),
-    "alanine": (123, "Alanine", 1.424),
-    "bakelite": (124, "Bakelite", 1.25),
-    "blood": (125, "Blood, whole (ICRU-44)", 1.06),
-    "b100": (126, "B-100 bone-equivalent plastic", 1.45),
-    "bone": (127, "Bone, cortical (ICRU-44)", 1.92),
-    "brain": (128, "Brain, grey/white matter (ICRU-44)", 1.04),
-    "breast": (129, "Breast tissue (ICRU-44)", 1.02),
-    "c552": (130, "C-552 air-equivalent plastic", 1.76),
-    "concrete_barite": (131, "Concrete, barite (type BA)", 3.35),
-    "concrete": (132, "Concrete, ordinary", 2.3),
-    "eye": (133, "Eye lens (ICRU-44)", 1.07),
-    "gafchromic": (134, "Gafchromic sensor", 1.3),
-    "pyrex": (135, "Glass, borosilicate (Pyrex)", 2.23),
-    "lead_glass": (136, "Glass, lead", 6.22),
-    "lung": (137, "Lung tissue (ICRU-44)", 1.05),
-    "muscle": (138, "Muscle, skeletal (ICRU-44)", 1.05),
-    "ovary": (139, "Ovary (ICRU-44)", 1.05),
-    "kodak": (140, "Photographic emulsion, Kodak type AA", 2.2),
-    "photo_emulsion": (141, "Photographic emulsion, standard nuclear", 3.815),
-    "vinyltoluene": (142, "Plastic scintillator, vinyltoluene", 1.032),
-    "mylar": (143, "Polyethylene terephthalate (Mylar)", 1.38),
-    "polyethylene": (144, "Polyethylene", 0.93),
-    "pmma": (145, "Polymethyl methacrylate", 1.19),
-    "polystyrene": (146, "Polystyrene", 1.06),
-    "teflon": (147, "Polytetrafluoroethylene (Teflon)", 2.25),
-    "pvc": (148, "Polyvinyl chloride", 1.406),
-    "nylonfilm": (149, "Radiochromic dye film, nylon base", 1.08),
-    "temethane": (150, "Tissue-equivalent gas, methane based", 0.001064),
-    "tepropane": (151, "Tissue-equivalent gas, propane based", 0.001826),
-    "tissue4": (152, "Tissue, soft (ICRU four-component)", 1.0),
-    "tissue": (153, "Tissue, soft (ICRU-44)", 1.06),
-    "water": (154, "Water, liquid", 1.0),
-}
-_BY_KEY = {key.replace("_", "").replace("-", ""): row for key, (row, _n, _d) in MATERIALS.items()}
-_ELEMENT_ROWS = {symbol.lower(): z for z, symbol in enumerate(SYMBOLS) if 1 <= z <= 92}
+class _MaterialTable(Mapping):
+    """Compound and mixture rows: key -> (row, description, nominal density in g/cm^3).
+
+    Read from the table shared with the ``radphys`` command (libradphys_host.so)
+    on first use; elements are named by symbol or name and are not listed here.
+    """
+
+    def __init__(self):
+        self._entries = None
+
+    def _table(self):
+        if self._entries is None:
+            self._entries = {key: (row, description, density)
+                             for row, key, description, density in _host.materials() if row >= 120}
+        return self._entries
+
+    def __getitem__(self, key):
+        return self._table()[key]
+
+    def __iter__(self):
+        return iter(self._table())
+
+    def __len__(self):
+        return len(self._table())
+
+    def __repr__(self):
+        return "MATERIALS(%s)" % ", ".join(sorted(self._table()))
+
+
+#: Compound and mixture rows: key -> (row, description, density in g/cm^3), as
+#: in the NIST tables the library carries (the same table as ``radphys mu --list``).
+MATERIALS = _MaterialTable()
 
 _INT32_MIN, _INT32_MAX = -2**31, 2**31 - 1
 
@@ -63,7 +54,12 @@ MAX_MIXTURE_ENTRIES = 100
 
 
 def material_row(material):
-    """The coefficient row of a material: int row, element symbol ("Pb") or MATERIALS key."""
+    """The coefficient row of a material.
+
+    ``material``: a row number (int), an element symbol or name ("Pb",
+    "lead"), or a compound's key ("water", "concrete", see :data:`MATERIALS`),
+    any case, with '-', '_' or spaces alike. Raises MaterialError.
+    """
     if isinstance(material, bool):
         raise MaterialError("not a material: %r" % (material,))
     if isinstance(material, float) and material.is_integer():
@@ -76,14 +72,7 @@ def material_row(material):
             raise MaterialError("no coefficient row: %d" % material)
         return material
     if isinstance(material, str):
-        key = material.strip().lower()
-        if key in _ELEMENT_ROWS:
-            return _ELEMENT_ROWS[key]
-        row = _BY_KEY.get(key.replace("_", "").replace("-", "").replace(" ", ""))
-        if row is not None:
-            return row
-        raise MaterialError("unknown material %r: use an element symbol (1..92), a row number, "
-                            "or one of: %s" % (material, ", ".join(sorted(MATERIALS))))
+        return _host.material_row(material)
     raise MaterialError("not a material: %r" % (material,))
 
 

@@ -110,6 +110,10 @@ class MaterialError(RadphysError, ValueError):
     """A material name or coefficient row that is not known."""
 
 
+class UnitError(RadphysError, ValueError):
+    """A quantity or unit that cannot be read ("10 yrs", "1250" for an energy)."""
+
+
 class ExportError(RadphysError):
     """An export reported a failure.
 

@@ -11,7 +11,7 @@ import ctypes
 
 from ._library import function
 from . import _arrays
-from .coefficients import MATERIALS, _components
+from .coefficients import MATERIALS, _components, material_row
 from .errors import MaterialError, check_double, check_int
 from .nuclides import parse_nuclide
 from .photons import _cutoff_for
@@ -91,8 +91,9 @@ class Shield:
 
 def _default_density(components):
     if isinstance(components, str):
-        key = components.strip().lower()
-        if key in MATERIALS:
-            return MATERIALS[key][2]
+        row = material_row(components)
+        for known_row, _description, density in MATERIALS.values():
+            if known_row == row and density > 0:
+                return density
     raise ValueError("give the shield's density in g/cm3 (only a single compound of "
                      "radphys.MATERIALS has a default)")

@@ -73,11 +73,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "radphys: cannot load libradphys.so: %s\n", error.c_str());
         return kExitNoLibrary;
     }
+    SetActiveLibrary(&lib);
     try {
         return command->run(lib, args);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "radphys %s: %s\n(see radphys %s --help)\n", command->name,
-                     e.message.c_str(), command->name);
+                     e.what(), command->name);
         return kExitUsage;
     } catch (const MissingExport& e) {
         std::fprintf(stderr, "radphys: %s lacks the export %s\n", lib.path.c_str(), e.name.c_str());
