@@ -1,4 +1,4 @@
-"""Build-up factor parameters and nominal densities for the hosts' point kernel.
+"""Build-up factor parameters for the hosts' point kernel.
 
 `buildup_gp.txt`: the geometric-progression (GP) fitting parameters of the
 point-isotropic exposure build-up factor (ANSI/ANS-6.4.3-1991) for the 23
@@ -6,11 +6,8 @@ elements and three materials of the standard, each material tied to the
 coefficient row that describes the same substance (an element's row is its Z;
 air, water and ordinary concrete are the NIST rows 122, 154 and 132).
 
-`material_densities.txt`: the nominal density of each compound and mixture
-row (NIST table 2), the density a layer takes when the user gives none.
-
-Both tables are host-side data: the library itself holds no build-up factors
-and no densities.  The hosts' support library compiles them in.
+The table is host-side data: the library itself holds no build-up factors.
+The hosts' support library compiles it in.
 """
 
 import csv
@@ -86,20 +83,6 @@ class GpParameters:
         return '\n'.join(lines)
 
 
-def read_densities(nist_folder, material_rows):
-    """(row, density, file stem) of every compound row, from NIST table 2."""
-    densities = {}
-    with open(os.path.join(nist_folder, 'materials.csv'), newline='', encoding='utf-8') as f:
-        for rec in csv.DictReader(f):
-            densities[rec['file'][:-len('.csv')]] = float(rec['density_g_cm3'])
-    out = []
-    for row, stem, *_ in material_rows:
-        _check(stem in densities, 'materials.csv has no density for %s' % stem)
-        _check(densities[stem] > 0, 'materials.csv: density of %s is not positive' % stem)
-        out.append((row, real(densities[stem]), stem))
-    return out
-
-
 def _table(header, rows):
     out = ['| ' + ' | '.join(header) + ' |', '|' + '|'.join('---' for _ in header) + '|']
     out += ['| ' + ' | '.join(str(c) for c in r) + ' |' for r in rows]
@@ -107,9 +90,9 @@ def _table(header, rows):
 
 
 GP_RULES = """\
-## Build-up parameters and nominal densities (`buildup_gp.txt`, `material_densities.txt`)
+## Build-up parameters (`buildup_gp.txt`)
 
-Host-side data: the library holds neither; the hosts' support library
+Host-side data: the library holds none; the hosts' support library
 (`tools/host`) compiles both in.
 
 - `buildup_gp.txt`: the geometric-progression (GP) parameters b, c, a, X, d of
@@ -121,8 +104,6 @@ Host-side data: the library holds neither; the hosts' support library
   each material are strictly ascending (the import stops otherwise).  The
   K-edge pairs of the heavy elements (for example lead at 0.088 and
   0.089 MeV) are two rows a little apart in energy, as in the standard.
-- `material_densities.txt`: the nominal density (g/cm3) of each compound and
-  mixture row 120..154, from NIST table 2 (`nist-xaamdi/materials.csv`).
 """
 
 GP_COMMENTS = [
@@ -130,10 +111,4 @@ GP_COMMENTS = [
     'from ans-6.4.3-gp/gp_exposure.csv by data/import/import_tables.py. Do not edit: re-run the importer.',
     'row = coefficient row of the same material; energy in MeV; valid for depths 0 .. 40 mfp.',
     'row energy_MeV b c a X d material',
-]
-
-DENSITY_COMMENTS = [
-    'Nominal densities of the compound and mixture rows, NIST SRD 126 table 2',
-    '(nist-xaamdi/materials.csv), by data/import/import_tables.py. Do not edit: re-run the importer.',
-    'row density_g_cm3 file',
 ]

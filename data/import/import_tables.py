@@ -7,7 +7,7 @@
 decay sublibrary, the ICRP worker ingestion coefficients, the NIST
 attenuation tables and the ANSI/ANS-6.4.3 build-up parameters, and writes
 data/nuclides.txt, the photon line tables, the coefficient tables, the hosts'
-build-up and density tables and data/README.md.  The output depends only on the input
+build-up table and data/README.md.  The output depends only on the input
 files: running the importer again gives byte-identical files.
 """
 
@@ -69,8 +69,6 @@ def run(source, out):
 
     gp = gp_buildup.GpParameters(os.path.join(source, GP_FOLDER))
     table('buildup_gp.txt', gp_buildup.GP_COMMENTS, gp.records())
-    table('material_densities.txt', gp_buildup.DENSITY_COMMENTS,
-          gp_buildup.read_densities(os.path.join(source, NIST_FOLDER), nist_coefficients.MATERIAL_ROWS))
 
     readme = readme_writer.render(
         materials=materials, nset=nset, toxicity=toxicity, toxicity_rows=toxicity_rows,

@@ -45,7 +45,7 @@ The raw source files are not committed.
 |---|---|---|
 | half-lives, decay modes and branchings, atomic masses, photon lines | ENDF/B-VIII.1 radioactive-decay sublibrary, NNDC, Brookhaven National Laboratory | final release of 30 August 2024 (%(decay_files)d files `dec-ZZZ_Sy_AAA[mN].endf`, ENDF-6 format, MF=8 MT=457) |
 | toxicity factor | ICRP Publication 68 (1994), committed effective dose coefficients e(50) for ingestion by workers, as reproduced in ICRP Publication 119 (2012) Annex A Table A.1 | %(toxicity_rows)d (nuclide, f1) rows |
-| photon interaction coefficients, nominal densities of compounds | J. H. Hubbell and S. M. Seltzer, NIST Standard Reference Database 126 (X-ray mass attenuation and mass energy-absorption coefficients, 1 keV to 20 MeV) | version 1.4 (data of July 2004) |
+| photon interaction coefficients | J. H. Hubbell and S. M. Seltzer, NIST Standard Reference Database 126 (X-ray mass attenuation and mass energy-absorption coefficients, 1 keV to 20 MeV) | version 1.4 (data of July 2004) |
 | exposure build-up factor parameters (hosts only) | ANSI/ANS-6.4.3-1991, Gamma-Ray Attenuation Coefficients and Buildup Factors for Engineering Materials: geometric-progression fitting parameters | %(gp_rows)d rows, as transcribed in `ans-6.4.3-gp/gp_exposure.csv` |
 
 ## Files
@@ -74,7 +74,6 @@ COEFFICIENT_FILES = """\
 
 BUILDUP_FILES = """\
 | `buildup_gp.txt` | GP parameter row (material, energy) | `row energy_MeV b c a X d material` |
-| `material_densities.txt` | compound or mixture row 120..154 | `row density_g_cm3 file` |
 """
 
 NUCLIDE_RULES = """\
@@ -211,7 +210,7 @@ IMPORTER = """\
 | `nuclide_set.py` | selection, closure, decay branches, half-life stretch, rows of `nuclides.txt` |
 | `line_tables.py` | gamma and X-ray line tables and their indexes |
 | `nist_coefficients.py` | coefficient rows and points, the tissue and air tables |
-| `gp_buildup.py` | GP build-up parameters and nominal compound densities for the hosts |
+| `gp_buildup.py` | GP build-up parameters for the hosts |
 | `text_tables.py` | the common text layout (comments, shortest round-trip doubles, LF) |
 | `readme_writer.py` | this README |
 

@@ -32,8 +32,8 @@ std::vector<EquilibriumMember> EquilibriumDescendants(const RadphysLibrary& lib,
 
     std::vector<double> table(static_cast<size_t>(kDecayRows) * kDecayColumns, 0.0);
     lib.RESETMEM();
-    // A logarithmic grid of two points from t to 2t: rows 1 and 2.
-    const int32_t columns = lib.DECAY(table.data(), parent.z, parent.a, parent.i, 1.0, t, 2.0 * t, 2, kActivityMode);
+    // A logarithmic grid of three points is 0, t, 2t: rows 1, 2 and 3.
+    const int32_t columns = lib.DECAY(table.data(), parent.z, parent.a, parent.i, 1.0, t, 2.0 * t, 3, kActivityMode);
     lib.RESETMEM();
     // The positive statuses 12, 93 and 98 leave the table all zero; a
     // successful call has the parent's code in row 0.
@@ -50,15 +50,16 @@ std::vector<EquilibriumMember> EquilibriumDescendants(const RadphysLibrary& lib,
     auto cell = [&](int32_t row, int32_t column) {
         return table[static_cast<size_t>(row) * kDecayColumns + static_cast<size_t>(column)];
     };
-    const double parentAtT = cell(1, parentColumn);
-    const double parentAt2T = cell(2, parentColumn);
+    constexpr int32_t kRowT = 2, kRow2T = 3;
+    const double parentAtT = cell(kRowT, parentColumn);
+    const double parentAt2T = cell(kRow2T, parentColumn);
     if (!(parentAtT > 0) || !(parentAt2T > 0)) return {};
 
     std::vector<EquilibriumMember> members;
     for (int32_t c = 1; c <= columns; ++c) {
         if (c == parentColumn) continue;
-        const double ratioAtT = cell(1, c) / parentAtT;
-        const double ratioAt2T = cell(2, c) / parentAt2T;
+        const double ratioAtT = cell(kRowT, c) / parentAtT;
+        const double ratioAt2T = cell(kRow2T, c) / parentAt2T;
         if (!(ratioAt2T > kNegligibleRatio) || !(ratioAtT > 0)) continue;  // stable, absent or negligible
         if (std::fabs(ratioAt2T / ratioAtT - 1.0) >= kEquilibriumTolerance) continue;  // still growing in
         members.push_back({DecodeNuclide(cell(0, c)), ratioAt2T});

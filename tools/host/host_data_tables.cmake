@@ -1,12 +1,11 @@
-# Turns the committed host-side tables (data/buildup_gp.txt,
-# data/material_densities.txt) into a C++ source at configure time. The
+# Turns the committed host-side table data/buildup_gp.txt into a C++ source
+# at configure time. The
 # values are written back exactly as the importer printed them (shortest
 # round-trip decimal), so the compiled doubles equal the tables' bit for bit.
 # Sets RADPHYS_HOST_TABLE_SOURCE to the generated file.
 
 set(_gp_file ${RADPHYS_DATA_DIR}/buildup_gp.txt)
-set(_density_file ${RADPHYS_DATA_DIR}/material_densities.txt)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_gp_file} ${_density_file})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_gp_file})
 
 file(STRINGS ${_gp_file} _gp_lines REGEX "^[^#]")
 set(_gp_body "")
@@ -29,25 +28,9 @@ foreach(_line IN LISTS _gp_lines)
   math(EXPR _gp_count "${_gp_count} + 1")
 endforeach()
 
-file(STRINGS ${_density_file} _density_lines REGEX "^[^#]")
-set(_density_body "")
-set(_density_count 0)
-foreach(_line IN LISTS _density_lines)
-  string(REPLACE " " ";" _f "${_line}")
-  list(LENGTH _f _n)
-  if(NOT _n EQUAL 3)
-    message(FATAL_ERROR "${_density_file}: expected 3 fields in '${_line}'")
-  endif()
-  list(GET _f 0 _row)
-  list(GET _f 1 _rho)
-  string(APPEND _density_body "    {${_row}, ${_rho}},\n")
-  math(EXPR _density_count "${_density_count} + 1")
-endforeach()
-
 set(RADPHYS_HOST_TABLE_SOURCE ${CMAKE_BINARY_DIR}/generated/host_data_tables.cpp)
 file(CONFIGURE OUTPUT ${RADPHYS_HOST_TABLE_SOURCE} CONTENT [=[
-// Generated at configure time from data/buildup_gp.txt and
-// data/material_densities.txt. Do not edit.
+// Generated at configure time from data/buildup_gp.txt. Do not edit.
 #include "host_data_tables.h"
 
 namespace radphys::host::data {
@@ -55,10 +38,6 @@ namespace radphys::host::data {
 const GpRecord kGpRecords[] = {
 @_gp_body@};
 const int32_t kGpRecordCount = @_gp_count@;
-
-const DensityRecord kCompoundDensities[] = {
-@_density_body@};
-const int32_t kCompoundDensityCount = @_density_count@;
 
 }  // namespace radphys::host::data
 ]=] @ONLY)

@@ -1,7 +1,6 @@
-// Host-side data compiled into the support library from the committed tables
-// data/buildup_gp.txt and data/material_densities.txt (see data/README.md).
-// The library itself holds neither: build-up factors are loaded into it by
-// the host, and densities are the host's default for a layer.
+// Host-side data compiled into the support library from the committed table
+// data/buildup_gp.txt (see data/README.md). The library itself holds no
+// build-up factors: the host loads them into it.
 #pragma once
 
 #include <cstdint>
@@ -22,13 +21,5 @@ struct GpRecord {
 // within a material.
 extern const GpRecord kGpRecords[];
 extern const int32_t kGpRecordCount;
-
-// Nominal density (g/cm3) of a compound or mixture row 120..154, NIST table 2.
-struct DensityRecord {
-    int32_t row;
-    double density;
-};
-extern const DensityRecord kCompoundDensities[];
-extern const int32_t kCompoundDensityCount;
 
 }  // namespace radphys::host::data

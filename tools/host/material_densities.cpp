@@ -1,6 +1,6 @@
 #include "material_densities.h"
 
-#include "host_data_tables.h"
+#include "materials.h"
 
 namespace radphys::host {
 
@@ -8,8 +8,8 @@ namespace {
 
 // Elements 1..92: the nominal densities of the NIST attenuation tables'
 // element list (room temperature; gases at 20 C and 1 atm; carbon as
-// graphite). The compound rows come from the NIST table of materials through
-// the importer (data/material_densities.txt).
+// graphite). The compound rows carry theirs in the material table
+// (materials.h), from NIST's table of materials.
 constexpr double kElementDensity[93] = {
     0,
     8.375e-05, 1.663e-04, 0.534,     1.848,     2.37,      1.7,       1.165e-03, 1.332e-03, 1.58e-03,  8.385e-04,  //  1-10
@@ -28,8 +28,8 @@ constexpr double kElementDensity[93] = {
 
 std::optional<double> NominalDensity(int32_t row) {
     if (row >= 1 && row <= 92) return kElementDensity[row];
-    for (int32_t k = 0; k < data::kCompoundDensityCount; ++k) {
-        if (data::kCompoundDensities[k].row == row) return data::kCompoundDensities[k].density;
+    for (const MaterialRow& m : MaterialRows()) {
+        if (m.row == row && m.density > 0) return m.density;
     }
     return std::nullopt;
 }
