@@ -189,7 +189,7 @@ BuildupChoice ResolveBuildup(const Geometry& g, std::string& reason) {
     }
     throw InputError(
         "none of the materials between source and detector has build-up data (the GP factors cover 23 "
-        "elements, air, water and concrete): name one with --buildup MATERIAL, or --buildup none");
+        "elements, air, water and concrete): choose the build-up material, or none");
 }
 
 DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLine>& lines, const Geometry& g) {
