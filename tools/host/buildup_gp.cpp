@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -143,9 +145,23 @@ std::vector<double> BuildupTableForLoad(const GpMaterial& m, int32_t& mfpCount, 
 }
 
 void LoadBuildupTable(const RadphysLibrary& lib, const GpMaterial& m) {
-    int32_t mfpCount = 0, energyCount = 0;
-    const std::vector<double> table = BuildupTableForLoad(m, mfpCount, energyCount);
-    const int32_t rc = lib.LOAD_BUILDUPT(table.data(), mfpCount, energyCount);
+    // Building a table costs some 50 000 GP evaluations; a thickness search
+    // loads the same one many times, so each material's table is built once.
+    struct Built {
+        std::vector<double> table;
+        int32_t mfpCount = 0, energyCount = 0;
+    };
+    static std::mutex guard;
+    static std::map<int32_t, Built> built;
+    std::lock_guard<std::mutex> lock(guard);
+    auto it = built.find(m.row);
+    if (it == built.end()) {
+        Built b;
+        b.table = BuildupTableForLoad(m, b.mfpCount, b.energyCount);
+        it = built.emplace(m.row, std::move(b)).first;
+    }
+    const Built& b = it->second;
+    const int32_t rc = lib.LOAD_BUILDUPT(b.table.data(), b.mfpCount, b.energyCount);
     if (rc != 0) {
         throw std::runtime_error("the library refused the build-up table of " + m.name + " (LOAD_BUILDUPT returned " +
                                  std::to_string(rc) + ")");
