@@ -139,6 +139,7 @@ TEST(PointKernel, RefusesGeometryThatCannotBe) {
     EXPECT_THROW(CollectPhotonSource(lib, {{{27, 60, 0}, -1.0}}, {}, false), InputError) << "negative activity";
     EXPECT_THROW(CollectPhotonSource(lib, {{{27, 1, 0}, 1.0}}, {}, false), InputError) << "absent nuclide";
     EXPECT_THROW(CollectPhotonSource(lib, {}, {{-5, 1}}, false), InputError) << "negative energy";
+    EXPECT_THROW(CollectPhotonSource(lib, {}, {{25e6, 1}}, false), InputError) << "beyond the tables";
 }
 
 TEST(PhotonSource, LinesAtOrBelowOneKeVAreLeftOutAndCounted) {

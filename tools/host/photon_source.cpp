@@ -57,6 +57,10 @@ PhotonSource CollectPhotonSource(const RadphysLibrary& lib, const std::vector<Nu
         if (!(l.energyEv > 0) || !std::isfinite(l.energyEv)) {
             throw InputError("a photon energy must be positive (got " + FormatNumber(l.energyEv) + " eV)");
         }
+        if (l.energyEv > kHighestLineEnergyEv) {
+            throw InputError("a photon energy above 20 MeV (got " + FormatNumber(l.energyEv / 1e6) +
+                             " MeV) lies beyond the attenuation tables");
+        }
         if (!(l.photonsPerSecond >= 0) || !std::isfinite(l.photonsPerSecond)) {
             throw InputError("photons per second must be a finite number, 0 or more (got " +
                              FormatNumber(l.photonsPerSecond) + ")");

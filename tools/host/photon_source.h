@@ -40,12 +40,14 @@ struct PhotonSource {
 // below 1 keV, and at that energy a few micrometres of anything, or a few
 // millimetres of air, stop them.
 inline constexpr double kLowestLineEnergyEv = 1000.0;
+// The attenuation tables end at 20 MeV; a line given above it is refused.
+inline constexpr double kHighestLineEnergyEv = 20e6;
 
 // Collects the lines of every nuclide (GETPHOTONS: its gamma rays, X-rays and
 // annihilation photons above the library's energy cut-off) times its
 // activity, with its equilibrium descendants when `daughters` is set, plus
 // the explicit lines. Throws InputError for a nuclide absent from the data
-// set, a negative activity or photon rate, or a non-positive energy.
+// set, a negative activity or photon rate, or an energy not in (0, 20 MeV].
 PhotonSource CollectPhotonSource(const RadphysLibrary& lib, const std::vector<NuclideActivity>& nuclides,
                                  const std::vector<PhotonLine>& explicitLines, bool daughters);
 
