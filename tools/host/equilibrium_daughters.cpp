@@ -45,7 +45,8 @@ std::vector<EquilibriumMember> EquilibriumDescendants(const RadphysLibrary& lib,
     }
     if (parentColumn == 0) {
         throw std::runtime_error("the library could not decay " + NuclideName(parent.z, parent.a, parent.i) +
-                                 " to find its daughters (DECAY returned " + std::to_string(columns) + ")");
+                                 " to find its daughters (DECAY returned " + std::to_string(columns) +
+                                 "); leave the daughters out to use its own lines only");
     }
     auto cell = [&](int32_t row, int32_t column) {
         return table[static_cast<size_t>(row) * kDecayColumns + static_cast<size_t>(column)];
