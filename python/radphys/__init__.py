@@ -61,6 +61,7 @@ from .quantities import amount, to_base, unit_factor
 from .photons import LineList, dose_rate, lines, source_weight, spectrum
 from .settings import cutoff_at, energy_cutoff, set_energy_cutoff, version
 from .shielding import Shield
+from .shielded_dose import ShieldedDose, ShieldingError, layer_thickness_for, shielded_dose_rate, value_layers
 
 __version__ = "1.0.1"
 
