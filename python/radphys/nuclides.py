@@ -18,18 +18,6 @@ from typing import NamedTuple
 from . import _host
 from .errors import NuclideNameError
 
-#: Element symbols by atomic number; 0 is the free neutron.
-SYMBOLS = (
-    "n", "H", "He", "Li", "Be", "B", "C", "N", "O", "F", "Ne", "Na", "Mg", "Al", "Si",
-    "P", "S", "Cl", "Ar", "K", "Ca", "Sc", "Ti", "V", "Cr", "Mn", "Fe", "Co", "Ni", "Cu",
-    "Zn", "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y", "Zr", "Nb", "Mo", "Tc", "Ru",
-    "Rh", "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te", "I", "Xe", "Cs", "Ba", "La", "Ce", "Pr",
-    "Nd", "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W",
-    "Re", "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac",
-    "Th", "Pa", "U", "Np", "Pu", "Am", "Cm", "Bk", "Cf", "Es", "Fm", "Md", "No", "Lr", "Rf",
-    "Db", "Sg", "Bh", "Hs", "Mt", "Ds",
-)
-
 #: The sink of spontaneous fission in the decay tables, (110, 270, 0).
 SINK = (110, 270, 0)
 
@@ -92,11 +80,7 @@ def nuclide_name(z, a=None, i=0):
     if a is None:
         n = parse_nuclide(z)
         z, a, i = n.z, n.a, n.i
-    if (z, a, i) == SINK:
-        return "sink"
-    symbol = SYMBOLS[z] if 0 <= z < len(SYMBOLS) else "Z%d" % z
-    suffix = "" if i == 0 else ("m" if i == 1 else "m%d" % i)
-    return "%s-%d%s" % (symbol, a, suffix)
+    return _host.nuclide_name(int(z), int(a), int(i))
 
 
 def parse_nuclide(nuclide):
