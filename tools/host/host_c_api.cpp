@@ -1,5 +1,6 @@
 // The C interface: each function checks its pointers, calls the C++ host
 // code and turns every exception into a status and a message.
+#include "c_api_guard.h"
 #include "host_c_api.h"
 
 #include <algorithm>
@@ -26,34 +27,6 @@ RadphysLibrary& boundLibrary() {
     return lib;
 }
 
-void writeText(const std::string& text, char* buffer, int32_t capacity) {
-    if (!buffer || capacity < 1) return;
-    const size_t n = std::min(text.size(), static_cast<size_t>(capacity - 1));
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-}
-
-// Runs `body`, mapping InputError to RPHOST_BAD_INPUT and anything else to
-// RPHOST_INTERNAL, each with its message.
-template <typename Body>
-int32_t guarded(char* message, int32_t capacity, Body body) {
-    try {
-        return body();
-    } catch (const InputError& e) {
-        writeText(e.what(), message, capacity);
-        return RPHOST_BAD_INPUT;
-    } catch (const LibraryError& e) {
-        writeText(e.what(), message, capacity);
-        return RPHOST_LIBRARY_FAILED;
-    } catch (const std::exception& e) {
-        writeText(std::string("internal error: ") + e.what(), message, capacity);
-        return RPHOST_INTERNAL;
-    } catch (...) {
-        writeText("internal error", message, capacity);
-        return RPHOST_INTERNAL;
-    }
-}
-
 std::string textOr(const char* text, const char* fallback) { return text ? text : fallback; }
 
 Dimension dimensionNamed(const char* name) {
@@ -77,15 +50,15 @@ using namespace radphys::host;
 extern "C" {
 
 int32_t rphost_bind_library(const char* path, char* message, int32_t capacity) {
-    return guarded(message, capacity, [&]() -> int32_t {
+    return Guarded(message, capacity, [&]() -> int32_t {
         if (!path || !*path) {
-            writeText("no library path given", message, capacity);
+            WriteText("no library path given", message, capacity);
             return RPHOST_NO_LIBRARY;
         }
         std::string error;
         RadphysLibrary fresh;
         if (!BindRadphys(fresh, path, error)) {
-            writeText("cannot load " + std::string(path) + ": " + error, message, capacity);
+            WriteText("cannot load " + std::string(path) + ": " + error, message, capacity);
             return RPHOST_NO_LIBRARY;
         }
         boundLibrary() = fresh;
@@ -96,7 +69,7 @@ int32_t rphost_bind_library(const char* path, char* message, int32_t capacity) {
 
 int32_t rphost_parse_quantity(const char* text, const char* dimension, const char* what, double* value,
                               char* message, int32_t capacity) {
-    return guarded(message, capacity, [&]() -> int32_t {
+    return Guarded(message, capacity, [&]() -> int32_t {
         if (!value) throw std::invalid_argument("no place for the value");
         *value = ParseQuantity(textOr(text, ""), dimensionNamed(dimension), textOr(what, "quantity")).value;
         return RPHOST_OK;
@@ -105,22 +78,22 @@ int32_t rphost_parse_quantity(const char* text, const char* dimension, const cha
 
 int32_t rphost_parse_unit(const char* text, const char* dimension, const char* what, double* factor,
                           char* shown, int32_t shown_capacity, char* message, int32_t capacity) {
-    return guarded(message, capacity, [&]() -> int32_t {
+    return Guarded(message, capacity, [&]() -> int32_t {
         if (!factor) throw std::invalid_argument("no place for the factor");
         const Quantity q = ParseUnit(textOr(text, ""), dimensionNamed(dimension), textOr(what, "unit"));
         if (shown && static_cast<int64_t>(q.unit.size()) >= shown_capacity) {
-            writeText("the unit's name does not fit the buffer", message, capacity);
+            WriteText("the unit's name does not fit the buffer", message, capacity);
             return RPHOST_SMALL_BUFFER;
         }
         *factor = q.factor;
-        writeText(q.unit, shown, shown_capacity);
+        WriteText(q.unit, shown, shown_capacity);
         return RPHOST_OK;
     });
 }
 
 int32_t rphost_parse_amount(const char* text, const char* what, double* value, int32_t* is_activity,
                             char* message, int32_t capacity) {
-    return guarded(message, capacity, [&]() -> int32_t {
+    return Guarded(message, capacity, [&]() -> int32_t {
         if (!value || !is_activity) throw std::invalid_argument("no place for the amount");
         const Amount amount = ParseAmount(textOr(text, ""), textOr(what, "amount"));
         *value = amount.value;
@@ -131,7 +104,7 @@ int32_t rphost_parse_amount(const char* text, const char* what, double* value, i
 
 int32_t rphost_parse_nuclide(const char* text, const char* what, int32_t* z, int32_t* a, int32_t* i,
                              char* message, int32_t capacity) {
-    return guarded(message, capacity, [&]() -> int32_t {
+    return Guarded(message, capacity, [&]() -> int32_t {
         if (!z || !a || !i) throw std::invalid_argument("no place for the identity");
         const std::string name = textOr(text, "");
         const std::string label = textOr(what, "nuclide");
@@ -151,16 +124,16 @@ int32_t rphost_parse_nuclide(const char* text, const char* what, int32_t* z, int
 }
 
 int32_t rphost_nuclide_name(int32_t z, int32_t a, int32_t i, char* name, int32_t capacity) {
-    return guarded(nullptr, 0, [&]() -> int32_t {
+    return Guarded(nullptr, 0, [&]() -> int32_t {
         const std::string text = NuclideName(z, a, i);
         if (!name || static_cast<int64_t>(text.size()) >= capacity) return RPHOST_SMALL_BUFFER;
-        writeText(text, name, capacity);
+        WriteText(text, name, capacity);
         return static_cast<int32_t>(text.size());
     });
 }
 
 int32_t rphost_material_row(const char* text, int32_t* row, char* message, int32_t capacity) {
-    return guarded(message, capacity, [&]() -> int32_t {
+    return Guarded(message, capacity, [&]() -> int32_t {
         if (!row) throw std::invalid_argument("no place for the row");
         const std::string name = textOr(text, "");
         const std::optional<int32_t> found = FindMaterialRow(name);
@@ -177,7 +150,7 @@ int32_t rphost_material_count(void) { return static_cast<int32_t>(MaterialRows()
 
 int32_t rphost_material_entry(int32_t index, int32_t* row, char* key, int32_t key_capacity, char* description,
                               int32_t description_capacity, double* density) {
-    return guarded(nullptr, 0, [&]() -> int32_t {
+    return Guarded(nullptr, 0, [&]() -> int32_t {
         const auto& rows = MaterialRows();
         if (index < 0 || static_cast<size_t>(index) >= rows.size()) return RPHOST_OUT_OF_RANGE;
         const MaterialRow& m = rows[static_cast<size_t>(index)];
@@ -186,18 +159,18 @@ int32_t rphost_material_entry(int32_t index, int32_t* row, char* key, int32_t ke
             return RPHOST_SMALL_BUFFER;
         if (row) *row = m.row;
         if (density) *density = m.density;
-        writeText(m.key, key, key_capacity);
-        writeText(m.description, description, description_capacity);
+        WriteText(m.key, key, key_capacity);
+        WriteText(m.description, description, description_capacity);
         return RPHOST_OK;
     });
 }
 
 int32_t rphost_grams_of_amount(int32_t z, int32_t a, int32_t i, double value, int32_t is_activity, const char* what,
                                double* grams, char* message, int32_t capacity) {
-    return guarded(message, capacity, [&]() -> int32_t {
+    return Guarded(message, capacity, [&]() -> int32_t {
         const RadphysLibrary* lib = ActiveLibrary();
         if (!lib) {
-            writeText("no library bound", message, capacity);
+            WriteText("no library bound", message, capacity);
             return RPHOST_NO_LIBRARY;
         }
         if (!grams) throw std::invalid_argument("no place for the grams");
@@ -210,9 +183,9 @@ int32_t rphost_grams_of_amount(int32_t z, int32_t a, int32_t i, double value, in
 }
 
 int32_t rphost_decay_status_text(int32_t status, char* text, int32_t capacity) {
-    return guarded(nullptr, 0, [&]() -> int32_t {
+    return Guarded(nullptr, 0, [&]() -> int32_t {
         const std::string meaning = DecayStatusText(status);
-        writeText(meaning, text, capacity);
+        WriteText(meaning, text, capacity);
         return static_cast<int32_t>(meaning.size());
     });
 }
@@ -220,10 +193,10 @@ int32_t rphost_decay_status_text(int32_t status, char* text, int32_t capacity) {
 int32_t rphost_inventory_spectrum(const int32_t* z, const int32_t* a, const int32_t* i, const double* activities,
                                   int32_t count, int32_t gamma_only, double* energies, double* yields,
                                   int32_t capacity, int32_t* line_count, char* message, int32_t message_capacity) {
-    return guarded(message, message_capacity, [&]() -> int32_t {
+    return Guarded(message, message_capacity, [&]() -> int32_t {
         const RadphysLibrary* lib = ActiveLibrary();
         if (!lib) {
-            writeText("no library bound", message, message_capacity);
+            WriteText("no library bound", message, message_capacity);
             return RPHOST_NO_LIBRARY;
         }
         if (count < 0 || (count > 0 && (!z || !a || !i || !activities)))
@@ -234,7 +207,7 @@ int32_t rphost_inventory_spectrum(const int32_t* z, const int32_t* a, const int3
         const int32_t n = static_cast<int32_t>(lines.size());
         if (line_count) *line_count = n;
         if (n > capacity || (n > 0 && (!energies || !yields))) {
-            writeText("the spectrum has " + std::to_string(n) + " lines, more than the room for " +
+            WriteText("the spectrum has " + std::to_string(n) + " lines, more than the room for " +
                           std::to_string(capacity),
                       message, message_capacity);
             return RPHOST_SMALL_BUFFER;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "buildup_gp.h"
+#include "c_api_guard.h"
 #include "host_c_api.h"
 #include "host_error.h"
 #include "library.h"
@@ -48,29 +49,6 @@ struct DoseState {
 DoseState& state() {
     static DoseState s;
     return s;
-}
-
-void writeText(const std::string& text, char* buffer, int32_t capacity) {
-    if (!buffer || capacity < 1) return;
-    const size_t n = std::min(text.size(), static_cast<size_t>(capacity - 1));
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-}
-
-template <typename Body>
-int32_t guarded(char* message, int32_t capacity, Body body) {
-    try {
-        return body();
-    } catch (const InputError& e) {
-        writeText(e.what(), message, capacity);
-        return RPHOST_BAD_INPUT;
-    } catch (const std::exception& e) {
-        writeText(e.what(), message, capacity);
-        return RPHOST_INTERNAL;
-    } catch (...) {
-        writeText("internal error", message, capacity);
-        return RPHOST_INTERNAL;
-    }
 }
 
 const RadphysLibrary& library() {
@@ -141,7 +119,7 @@ using namespace radphys::host;
 extern "C" {
 
 int32_t rphost_dose_reset(char* message, int32_t capacity) {
-    return guarded(message, capacity, [&]() -> int32_t {
+    return Guarded(message, capacity, [&]() -> int32_t {
         state() = DoseState{};
         return RPHOST_OK;
     });
@@ -149,14 +127,14 @@ int32_t rphost_dose_reset(char* message, int32_t capacity) {
 
 int32_t rphost_dose_add_nuclide(int32_t z, int32_t a, int32_t i, double becquerel, char* message,
                                 int32_t capacity) {
-    return guarded(message, capacity, [&]() -> int32_t {
+    return Guarded(message, capacity, [&]() -> int32_t {
         state().setup.nuclides.push_back({{z, a, i}, becquerel});
         return RPHOST_OK;
     });
 }
 
 int32_t rphost_dose_add_line(double energy_ev, double photons_per_s, char* message, int32_t capacity) {
-    return guarded(message, capacity, [&]() -> int32_t {
+    return Guarded(message, capacity, [&]() -> int32_t {
         state().setup.lines.push_back({energy_ev, photons_per_s});
         return RPHOST_OK;
     });
@@ -164,7 +142,7 @@ int32_t rphost_dose_add_line(double energy_ev, double photons_per_s, char* messa
 
 int32_t rphost_dose_add_layer(const int32_t* rows, const double* fractions, int32_t count, double density,
                               double thickness_cm, char* message, int32_t capacity) {
-    return guarded(message, capacity, [&]() -> int32_t {
+    return Guarded(message, capacity, [&]() -> int32_t {
         if (!rows || !fractions || count < 1) throw InputError("a layer needs at least one material");
         if (count > 99) throw InputError("a mixture may have at most 99 components");
         LayerSpec l;
@@ -178,7 +156,7 @@ int32_t rphost_dose_add_layer(const int32_t* rows, const double* fractions, int3
 
 int32_t rphost_dose_geometry(double distance_cm, int32_t medium_row, double medium_density, int32_t buildup,
                              int32_t response, int32_t daughters, char* message, int32_t capacity) {
-    return guarded(message, capacity, [&]() -> int32_t {
+    return Guarded(message, capacity, [&]() -> int32_t {
         DoseSetup& s = state().setup;
         s.distanceCm = distance_cm;
         s.mediumRow = medium_row;
@@ -191,7 +169,7 @@ int32_t rphost_dose_geometry(double distance_cm, int32_t medium_row, double medi
 }
 
 int32_t rphost_dose_run(char* message, int32_t capacity) {
-    return guarded(message, capacity, [&]() -> int32_t {
+    return Guarded(message, capacity, [&]() -> int32_t {
         const RadphysLibrary& lib = library();
         DoseState& st = state();
         const Geometry g = geometryOf(lib, st.setup);
@@ -203,10 +181,10 @@ int32_t rphost_dose_run(char* message, int32_t capacity) {
 }
 
 int32_t rphost_dose_line(int32_t index, double* values, int32_t* flags, char* message, int32_t capacity) {
-    return guarded(message, capacity, [&]() -> int32_t {
+    return Guarded(message, capacity, [&]() -> int32_t {
         const std::vector<LineDose>& lines = state().result.lines;
         if (index < 0 || static_cast<size_t>(index) >= lines.size()) {
-            writeText("no line " + std::to_string(index) + " in the result", message, capacity);
+            WriteText("no line " + std::to_string(index) + " in the result", message, capacity);
             return RPHOST_OUT_OF_RANGE;
         }
         if (!values || !flags) throw std::invalid_argument("no place for the line");
@@ -222,7 +200,7 @@ int32_t rphost_dose_line(int32_t index, double* values, int32_t* flags, char* me
 int32_t rphost_dose_summary(double* totals, int32_t* counts, double* dropped_photons, int32_t* buildup_row,
                             char* buildup_name, int32_t name_capacity, char* reason, int32_t reason_capacity,
                             char* unit, int32_t unit_capacity, char* message, int32_t capacity) {
-    return guarded(message, capacity, [&]() -> int32_t {
+    return Guarded(message, capacity, [&]() -> int32_t {
         if (!totals || !counts || !dropped_photons || !buildup_row) throw std::invalid_argument("no place for the summary");
         const DoseState& st = state();
         totals[0] = st.result.uncollided;
@@ -233,9 +211,9 @@ int32_t rphost_dose_summary(double* totals, int32_t* counts, double* dropped_pho
         counts[3] = st.result.linesAbsorbed;
         *dropped_photons = st.source.droppedPhotonsPerSecond;
         *buildup_row = st.result.buildupRow;
-        writeText(st.result.buildupMaterial, buildup_name, name_capacity);
-        writeText(st.result.buildupReason, reason, reason_capacity);
-        writeText(ResponseUnit(st.result.response), unit, unit_capacity);
+        WriteText(st.result.buildupMaterial, buildup_name, name_capacity);
+        WriteText(st.result.buildupReason, reason, reason_capacity);
+        WriteText(ResponseUnit(st.result.response), unit, unit_capacity);
         return RPHOST_OK;
     });
 }
@@ -244,10 +222,10 @@ int32_t rphost_dose_member_count(void) { return static_cast<int32_t>(state().sou
 
 int32_t rphost_dose_member(int32_t index, int32_t* z, int32_t* a, int32_t* i, double* becquerel,
                            int32_t* daughter, char* message, int32_t capacity) {
-    return guarded(message, capacity, [&]() -> int32_t {
+    return Guarded(message, capacity, [&]() -> int32_t {
         const std::vector<SourceMember>& members = state().source.members;
         if (index < 0 || static_cast<size_t>(index) >= members.size()) {
-            writeText("no nuclide " + std::to_string(index) + " in the source", message, capacity);
+            WriteText("no nuclide " + std::to_string(index) + " in the source", message, capacity);
             return RPHOST_OUT_OF_RANGE;
         }
         if (!z || !a || !i || !becquerel || !daughter) throw std::invalid_argument("no place for the nuclide");
@@ -263,7 +241,7 @@ int32_t rphost_dose_member(int32_t index, int32_t* z, int32_t* a, int32_t* i, do
 
 int32_t rphost_dose_solve_layer(int32_t layer, double target, double* thickness_cm, char* message,
                                 int32_t capacity) {
-    return guarded(message, capacity, [&]() -> int32_t {
+    return Guarded(message, capacity, [&]() -> int32_t {
         if (!thickness_cm) throw std::invalid_argument("no place for the thickness");
         const RadphysLibrary& lib = library();
         const DoseSetup& s = state().setup;
@@ -277,7 +255,7 @@ int32_t rphost_dose_solve_layer(int32_t layer, double target, double* thickness_
 
 int32_t rphost_dose_value_layers(int32_t row, double density, double* values, int32_t* with_buildup,
                                  char* message, int32_t capacity) {
-    return guarded(message, capacity, [&]() -> int32_t {
+    return Guarded(message, capacity, [&]() -> int32_t {
         if (!values || !with_buildup) throw std::invalid_argument("no place for the value layers");
         const RadphysLibrary& lib = library();
         const DoseSetup& s = state().setup;
@@ -295,7 +273,7 @@ int32_t rphost_dose_value_layers(int32_t row, double density, double* values, in
 
 int32_t rphost_buildup_factor(int32_t row, double energy_ev, double depth_mfp, double* factor, double* gp,
                               char* message, int32_t capacity) {
-    return guarded(message, capacity, [&]() -> int32_t {
+    return Guarded(message, capacity, [&]() -> int32_t {
         if (!factor || !gp) throw std::invalid_argument("no place for the factor");
         const GpMaterial* m = FindGpMaterial(row);
         if (!m) throw InputError("no build-up data for row " + std::to_string(row));
