@@ -105,6 +105,12 @@ int runConstant(const RadphysLibrary& lib, const std::vector<std::string>& args)
     t.addRow({"dose rate", FormatNumber(rate), "Sv/h at 1 m"});
     t.addRow({"photons per decay", FormatNumber(photons), ""});
     t.print(stdout, a.has("--csv"));
+    // The constant is what the library defines, but it is rarely the number a
+    // user is after: say what it leaves out and where the fuller answer is.
+    std::fprintf(stderr,
+                 "note: %s's own photon lines only, unshielded at 1 m in vacuum; "
+                 "'radphys dose %s=ACTIVITY' adds its daughters in equilibrium and the air\n",
+                 name.c_str(), name.c_str());
     return kExitOk;
 }
 
