@@ -5,7 +5,9 @@
 #   include/radphys.h
 #   lib/cmake/radphys/     find_package(radphys) -> imported target radphys::radphys
 #   lib/pkgconfig/radphys.pc
+#   lib/libradphys_host.so the hosts' support library (units, names, materials)
 #   bin/radphys            the command-line host (finds ../lib/libradphys.so.1)
+#   share/doc/radphys/LICENSE, DATA-ATTRIBUTION.md
 #   lib/python3/dist-packages/radphys   the Python package (RADPHYS_PYTHON_INSTALL_DIR),
 #                          which finds the library relative to itself
 #
@@ -75,17 +77,31 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/radphys.pc.in
 install(FILES ${CMAKE_BINARY_DIR}/packaging/radphys.pc
   DESTINATION ${RADPHYS_PKGCONFIG_INSTALL_DIR} COMPONENT Development)
 
-# --- the command-line host -------------------------------------------------------
-# The CLI binds the library with dlopen, not at link time, so it carries no
-# RPATH: it looks beside itself (the build tree) and then in the library
-# directory of the installed tree, named relative to its own directory.
+# --- licence and data attribution ---------------------------------------------
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/DATA-ATTRIBUTION.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
+
+# --- the host-support library and the command-line host -------------------------
+# libradphys_host.so (units, names, materials, the loader shared by the CLI
+# and the Python package) is installed beside the library. It binds
+# libradphys.so with dlopen, not at link time: it looks beside the executable
+# (the build tree), in the library directory of the installed tree named
+# relative to the executable's directory, and beside itself. The CLI finds
+# libradphys_host.so through its run path, relative to its own directory, so
+# the installed tree can be moved.
 file(RELATIVE_PATH RADPHYS_CLI_LIBDIR_FROM_BINDIR
   "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${CMAKE_INSTALL_LIBDIR}")
 if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
   set(RADPHYS_CLI_LIBDIR_FROM_BINDIR "${CMAKE_INSTALL_LIBDIR}")
 endif()
-target_compile_definitions(radphys_cli PRIVATE
+target_compile_definitions(radphys_host PRIVATE
   RADPHYS_INSTALLED_LIBRARY_FROM_BINDIR="${RADPHYS_CLI_LIBDIR_FROM_BINDIR}/$<TARGET_SONAME_FILE_NAME:radphys>")
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set_target_properties(radphys_cli PROPERTIES INSTALL_RPATH "${CMAKE_INSTALL_LIBDIR}")
+else()
+  set_target_properties(radphys_cli PROPERTIES INSTALL_RPATH "$ORIGIN/${RADPHYS_CLI_LIBDIR_FROM_BINDIR}")
+endif()
+install(TARGETS radphys_host LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime)
 install(TARGETS radphys_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 
 # --- the Python package ----------------------------------------------------------
@@ -105,11 +121,12 @@ foreach(source ${RADPHYS_PYTHON_SOURCES})
   list(APPEND RADPHYS_PYTHON_COPIES ${RADPHYS_PYTHON_BUILD_DIR}/${name})
 endforeach()
 file(GENERATE OUTPUT ${RADPHYS_PYTHON_BUILD_DIR}/_location.py CONTENT
-"# Written by the build: the library this copy of the package binds to.
+"# Written by the build: the libraries this copy of the package binds to.
 LIBRARY = \"$<TARGET_SONAME_FILE:radphys>\"
+HOST_LIBRARY = \"$<TARGET_FILE:radphys_host>\"
 ")
 add_custom_target(radphys_python ALL DEPENDS ${RADPHYS_PYTHON_COPIES})
-add_dependencies(radphys_python radphys)
+add_dependencies(radphys_python radphys radphys_host)
 
 if(RADPHYS_INSTALL_PYTHON)
   install(FILES ${RADPHYS_PYTHON_SOURCES}
@@ -126,10 +143,11 @@ if(RADPHYS_INSTALL_PYTHON)
       set(lib_dir \"\${CMAKE_INSTALL_PREFIX}/\${lib_dir}\")
     endif()
     file(RELATIVE_PATH relative \"\${python_dir}\" \"\${lib_dir}/$<TARGET_SONAME_FILE_NAME:radphys>\")
+    file(RELATIVE_PATH host_relative \"\${python_dir}\" \"\${lib_dir}/$<TARGET_FILE_NAME:radphys_host>\")
     set(location \"\$ENV{DESTDIR}\${python_dir}/_location.py\")
     message(STATUS \"Installing: \${location}\")
     file(WRITE \"\${location}\"
-      \"# Written at install time: the library, relative to this package.\\nLIBRARY_RELATIVE = \\\"\${relative}\\\"\\n\")
+      \"# Written at install time: the library, relative to this package.\\nLIBRARY_RELATIVE = \\\"\${relative}\\\"\\nHOST_LIBRARY_RELATIVE = \\\"\${host_relative}\\\"\\n\")
     " COMPONENT Python)
 endif()
 

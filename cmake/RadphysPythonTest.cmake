@@ -41,9 +41,15 @@ if(RADPHYS_SANITIZE)
   # A sanitized library loaded into an unsanitized interpreter needs the
   # runtime first in the process; the interpreter's own allocations are not
   # ours to report.
+  # The C++ runtime goes in with it: the interpreter does not link it, and
+  # the sanitizer's exception interceptor must find __cxa_throw when the host
+  # library throws (and catches) an input error.
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
     OUTPUT_VARIABLE radphys_asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
-  list(APPEND radphys_python_env LD_PRELOAD=${radphys_asan_runtime} ASAN_OPTIONS=detect_leaks=0)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.so
+    OUTPUT_VARIABLE radphys_cxx_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+  list(APPEND radphys_python_env LD_PRELOAD=${radphys_asan_runtime}:${radphys_cxx_runtime}
+       ASAN_OPTIONS=detect_leaks=0)
 endif()
 
 add_test(NAME python_package

@@ -47,7 +47,8 @@ run_step("install into ${prefix}"
 foreach(installed
     ${LIBDIR}/libradphys.so.1 ${LIBDIR}/libradphys.so include/radphys.h
     ${LIBDIR}/cmake/radphys/radphysConfig.cmake ${LIBDIR}/cmake/radphys/radphysConfigVersion.cmake
-    ${LIBDIR}/cmake/radphys/radphysTargets.cmake ${LIBDIR}/pkgconfig/radphys.pc ${BINDIR}/radphys)
+    ${LIBDIR}/cmake/radphys/radphysTargets.cmake ${LIBDIR}/pkgconfig/radphys.pc ${BINDIR}/radphys
+    ${LIBDIR}/libradphys_host.so share/doc/radphys/LICENSE share/doc/radphys/DATA-ATTRIBUTION.md)
   if(NOT EXISTS ${prefix}/${installed})
     message(FATAL_ERROR "consumer test: ${installed} was not installed")
   endif()
@@ -116,13 +117,36 @@ if(READELF)
 endif()
 set(run_env ${clean_env} LD_LIBRARY_PATH=${prefix}/${LIBDIR})
 run_step("run the C consumer (pkg-config)" COMMAND ${run_env} ${pc_build}/consumer_c)
+# As the README shows: with a run path from pkg-config's libdir the consumer
+# runs without LD_LIBRARY_PATH.
+run_step("pkg-config --variable=libdir" OUTPUT pc_libdir
+  COMMAND ${pc_env} ${PKG_CONFIG} --variable=libdir radphys)
+string(STRIP "${pc_libdir}" pc_libdir)
+run_step("compile the C consumer with a run path (pkg-config)"
+  COMMAND ${C_COMPILER} ${sanitize} ${SOURCE_DIR}/tests/consumer/main.c ${flags} -lm -Wl,-rpath,${pc_libdir}
+          -o ${pc_build}/consumer_c_rpath)
+run_step("run the C consumer with its run path" COMMAND ${clean_env} ${pc_build}/consumer_c_rpath)
+# The README's C example, built the way the README says.
+file(READ ${SOURCE_DIR}/README.md readme)
+string(REGEX MATCH "```c\n(.*int main\\(void\\)[^`]*)```" example "${readme}")
+if(NOT CMAKE_MATCH_1)
+  message(FATAL_ERROR "consumer test: no C example in the README")
+endif()
+file(WRITE ${pc_build}/readme_example.c "${CMAKE_MATCH_1}")
+run_step("compile the README's C example (pkg-config, run path)"
+  COMMAND ${C_COMPILER} ${sanitize} ${pc_build}/readme_example.c ${flags} -Wl,-rpath,${pc_libdir}
+          -o ${pc_build}/readme_example)
+run_step("run the README's C example" OUTPUT example_out COMMAND ${clean_env} ${pc_build}/readme_example)
+if(NOT example_out MATCHES "561137: 3\\.0[0-9]*e\\+11 Bq after 100 y")
+  message(FATAL_ERROR "consumer test: the README's C example printed:\n${example_out}")
+endif()
 run_step("run the C++ consumer (pkg-config)" COMMAND ${run_env} ${pc_build}/consumer_cxx)
 
 # --- 4. the installed CLI ------------------------------------------------------------
 # Nothing tells it where the library is: it must find ../lib on its own.
 run_step("run the installed CLI" OUTPUT cli_out
   COMMAND ${clean_env} ${prefix}/${BINDIR}/radphys info Co-60 --csv)
-if(NOT cli_out MATCHES "half-life,16634[0-9]")
+if(NOT cli_out MATCHES "half-life in seconds,16634[0-9]")
   message(FATAL_ERROR "consumer test: unexpected output of the installed CLI:\n${cli_out}")
 endif()
 

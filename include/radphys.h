@@ -27,6 +27,16 @@
 #ifndef RADPHYS_H
 #define RADPHYS_H
 
+/* The version of this header, known at compile time: the release (as in the
+ * SONAME and the CMake and pkg-config packages) and the value GETVERSION
+ * returns. A host can compare RADPHYS_VERSION with GETVERSION() at run time
+ * to see that it loaded the library it was built for. */
+#define RADPHYS_VERSION_MAJOR 1
+#define RADPHYS_VERSION_MINOR 0
+#define RADPHYS_VERSION_PATCH 1
+#define RADPHYS_VERSION_STRING "1.0.1"
+#define RADPHYS_VERSION 101
+
 #include <stdint.h>
 
 /*

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +63,9 @@ struct DoseCase {
     int z, a, i;
     double approximate;  // Sv/h at 1 m per Bq, the textbook magnitude
 };
+
+// Shown by the test runner in place of the bytes of the case.
+void PrintTo(const DoseCase& c, std::ostream* os) { *os << c.name; }
 
 class DoseConstant : public DoseRate, public ::testing::WithParamInterface<DoseCase> {};
 
@@ -130,6 +134,9 @@ struct FailureCase {
     int z, a, i;
     double dose, sv, weight;
 };
+
+// Shown by the test runner in place of the bytes of the case.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class DoseFailure : public DoseRate, public ::testing::WithParamInterface<FailureCase> {};
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -101,6 +102,9 @@ struct LongListCase {
     std::vector<double> (*make)();
 };
 
+// Shown by the test runner in place of the bytes of the case.
+void PrintTo(const LongListCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<double> Ascending() {
     std::vector<double> v(10000);
     std::iota(v.begin(), v.end(), 1.0);
@@ -174,6 +178,9 @@ struct RunCase {
     std::vector<int32_t> starts;     // runStarts[1..runs]
     std::vector<int32_t> positions;  // runPositions[1..n]
 };
+
+// Shown by the test runner in place of the bytes of the case.
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
 class RunConsolidation : public ::testing::TestWithParam<RunCase> {};
 

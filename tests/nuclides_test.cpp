@@ -1,11 +1,13 @@
 // Nuclide constants and the compiled-in nuclide data set.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "base/capacities.h"
@@ -26,6 +28,9 @@ struct EvaluatedNuclide {
     double halfLife;
     double awr;
 };
+
+// Shown by the test runner in place of the bytes of the case.
+void PrintTo(const EvaluatedNuclide& c, std::ostream* os) { *os << c.name; }
 
 const EvaluatedNuclide kEvaluated[] = {
     {"Co-60 (dec-027_Co_060)", 27, 60, 0, 1.663442e8, 5.941896e1},
@@ -54,7 +59,21 @@ TEST_P(EvaluatedConstants, HalfLifeActivityAndMassFollowTheEvaluation) {
     EXPECT_NEAR(GETMASS(n.z, n.a, n.i, 1e9), 1e9 / (atoms * lambda), 1e9 / (atoms * lambda) * 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(EndfFiles, EvaluatedConstants, ::testing::ValuesIn(kEvaluated));
+// A case's label as a test name, which takes letters, digits and '_' only:
+// "Co-60 (dec-027_Co_060)" becomes "Co_60_dec_027_Co_060".
+std::string TestNameOf(const char* label) {
+    std::string name;
+    for (const char* c = label; *c; ++c) {
+        const bool keep = std::isalnum(static_cast<unsigned char>(*c)) != 0;
+        if (keep) name += *c;
+        else if (!name.empty() && name.back() != '_') name += '_';
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EndfFiles, EvaluatedConstants, ::testing::ValuesIn(kEvaluated),
+                         [](const auto& info) { return TestNameOf(info.param.name); });
 
 TEST(NuclideConstants, ToxicityIsActivityTimesIngestionCoefficient) {
     // ICRP 68 worker ingestion coefficients: Cs-137 1.3e-8, Co-60 3.4e-9 (the
@@ -91,6 +110,9 @@ struct BadIdentity {
     int z, a, i;
 };
 
+// Shown by the test runner in place of the bytes of the case.
+void PrintTo(const BadIdentity& c, std::ostream* os) { *os << c.why; }
+
 class RejectedNuclideIdentity : public ::testing::TestWithParam<BadIdentity> {};
 
 TEST_P(RejectedNuclideIdentity, EveryConstantReturnsMinusTwo) {
@@ -108,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadIdentity{"I 3", 27, 60, 3}, BadIdentity{"I negative", 27, 60, -1},
                       BadIdentity{"Z negative", -27, 60, 0}, BadIdentity{"Z most negative", INT32_MIN, 60, 0},
                       BadIdentity{"A most negative", 27, INT32_MIN, 0}, BadIdentity{"I huge", 27, 60, INT32_MAX},
-                      BadIdentity{"absent Co-1", 27, 1, 0}));
+                      BadIdentity{"absent Co-1", 27, 1, 0}),
+    [](const auto& info) { return TestNameOf(info.param.why); });
 
 // ---- the data set as a whole --------------------------------------------------
 

@@ -3,6 +3,7 @@
 // energy cut-off, the gamma-then-X-ray order of GETPHOTONS, and the errors.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct NuclideCase {
     const Lines* gamma;
     const Lines* xray;
 };
+
+// Shown by the test runner in place of the bytes of the case.
+void PrintTo(const NuclideCase& c, std::ostream* os) { *os << c.name; }
 
 class LineListEvaluated : public LineListFixture, public ::testing::WithParamInterface<NuclideCase> {};
 
@@ -72,6 +76,9 @@ struct CutoffCase {
     Lines expected;
 };
 
+// Shown by the test runner in place of the bytes of the case.
+void PrintTo(const CutoffCase& c, std::ostream* os) { *os << c.name; }
+
 class LineListCutoff : public LineListFixture, public ::testing::WithParamInterface<CutoffCase> {};
 
 // A line counts only when its energy lies strictly above the cut-off: a line
@@ -105,6 +112,9 @@ struct RejectedCase {
     const char* name;
     int32_t z, a, i;
 };
+
+// Shown by the test runner in place of the bytes of the case.
+void PrintTo(const RejectedCase& c, std::ostream* os) { *os << c.name; }
 
 class LineListRejected : public LineListFixture, public ::testing::WithParamInterface<RejectedCase> {};
 

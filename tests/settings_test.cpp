@@ -1,6 +1,9 @@
 // The library-wide settings: the energy cut-off and the version.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "radphys.h"
 
 namespace {
@@ -9,6 +12,9 @@ struct CutoffCase {
     int32_t stored;
     int32_t readBack;
 };
+
+// Shown by the test runner in place of the bytes of the case.
+void PrintTo(const CutoffCase& c, std::ostream* os) { *os << "stored " << c.stored; }
 
 class EnergyCutoff : public ::testing::TestWithParam<CutoffCase> {
 protected:
@@ -27,6 +33,10 @@ TEST_P(EnergyCutoff, IsStoredNeverNegative) {
 
 INSTANTIATE_TEST_SUITE_P(Values, EnergyCutoff,
                          ::testing::Values(CutoffCase{-5, 0}, CutoffCase{INT32_MIN, 0}, CutoffCase{0, 0},
-                                           CutoffCase{10000, 10000}, CutoffCase{2000000000, 2000000000}));
+                                           CutoffCase{10000, 10000}, CutoffCase{2000000000, 2000000000}),
+                         [](const auto& info) {
+                             const int64_t v = info.param.stored;
+                             return v < 0 ? "minus_" + std::to_string(-v) : std::to_string(v);
+                         });
 
 }  // namespace

@@ -4,9 +4,10 @@
     python3 data/import/import_tables.py --source ../shared/data --out data
 
 (run from the repository root; those are the defaults).  Reads the ENDF/B-VIII.1
-decay sublibrary, the ICRP worker ingestion coefficients and the NIST
-attenuation tables, and writes data/nuclides.txt, the photon line tables, the
-coefficient tables and data/README.md.  The output depends only on the input
+decay sublibrary, the ICRP worker ingestion coefficients, the NIST
+attenuation tables and the ANSI/ANS-6.4.3 build-up parameters, and writes
+data/nuclides.txt, the photon line tables, the coefficient tables, the hosts'
+build-up table and data/README.md.  The output depends only on the input
 files: running the importer again gives byte-identical files.
 """
 
@@ -17,6 +18,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 
 import endf                      # noqa: E402
+import gp_buildup                # noqa: E402
 import icrp_toxicity             # noqa: E402
 import line_tables               # noqa: E402
 import nist_coefficients         # noqa: E402
@@ -27,6 +29,7 @@ import text_tables               # noqa: E402
 DECAY_FOLDER = 'endf-b-viii.1-decay'
 ICRP_FOLDER = 'icrp-ingestion'
 NIST_FOLDER = 'nist-xaamdi'
+GP_FOLDER = gp_buildup.GP_FOLDER
 
 
 def read_decay_library(folder):
@@ -64,9 +67,12 @@ def run(source, out):
         table(name, nist_coefficients.medium_comments(what, row, r.title),
               coefficients.medium_records(r.points))
 
+    gp = gp_buildup.GpParameters(os.path.join(source, GP_FOLDER))
+    table('buildup_gp.txt', gp_buildup.GP_COMMENTS, gp.records())
+
     readme = readme_writer.render(
         materials=materials, nset=nset, toxicity=toxicity, toxicity_rows=toxicity_rows,
-        lines=lines, coefficients=coefficients)
+        lines=lines, coefficients=coefficients, buildup=gp)
     text_tables.write_text(os.path.join(out, 'README.md'), readme)
     written.append('README.md')
     return written

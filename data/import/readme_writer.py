@@ -46,6 +46,7 @@ The raw source files are not committed.
 | half-lives, decay modes and branchings, atomic masses, photon lines | ENDF/B-VIII.1 radioactive-decay sublibrary, NNDC, Brookhaven National Laboratory | final release of 30 August 2024 (%(decay_files)d files `dec-ZZZ_Sy_AAA[mN].endf`, ENDF-6 format, MF=8 MT=457) |
 | toxicity factor | ICRP Publication 68 (1994), committed effective dose coefficients e(50) for ingestion by workers, as reproduced in ICRP Publication 119 (2012) Annex A Table A.1 | %(toxicity_rows)d (nuclide, f1) rows |
 | photon interaction coefficients | J. H. Hubbell and S. M. Seltzer, NIST Standard Reference Database 126 (X-ray mass attenuation and mass energy-absorption coefficients, 1 keV to 20 MeV) | version 1.4 (data of July 2004) |
+| exposure build-up factor parameters (hosts only) | ANSI/ANS-6.4.3-1991, Gamma-Ray Attenuation Coefficients and Buildup Factors for Engineering Materials: geometric-progression fitting parameters | %(gp_rows)d rows, as transcribed in `ans-6.4.3-gp/gp_exposure.csv` |
 
 ## Files
 
@@ -69,6 +70,10 @@ COEFFICIENT_FILES = """\
 | `coefficient_rows.txt` | coefficient row 1..154 (all 154) | `row firstPoint pointCount name` (`row 0 0 -` for an empty row) |
 | `coefficient_points.txt` | grid point, point 0 first | `point logEnergy logMuRho logMuEnRho` |
 | `tissue_absorption.txt`, `air_absorption.txt` | medium-table slot, in non-decreasing energy | `logEnergy logMuEnRho` |
+"""
+
+BUILDUP_FILES = """\
+| `buildup_gp.txt` | GP parameter row (material, energy) | `row energy_MeV b c a X d material` |
 """
 
 NUCLIDE_RULES = """\
@@ -189,6 +194,7 @@ IMPORTER = """\
 | `nuclide_set.py` | selection, closure, decay branches, rows of `nuclides.txt` |
 | `line_tables.py` | gamma and X-ray line tables and their indexes |
 | `nist_coefficients.py` | coefficient rows and points, the tissue and air tables |
+| `gp_buildup.py` | GP build-up parameters for the hosts |
 | `text_tables.py` | the common text layout (comments, shortest round-trip doubles, LF) |
 | `readme_writer.py` | this README |
 
@@ -216,17 +222,22 @@ the sources are absent), `tests/importer_endf_test.py` and
 """
 
 
-def render(materials, nset, toxicity, toxicity_rows, lines=None, coefficients=None):
-    parts = [INTRO % {'decay_files': len(materials), 'toxicity_rows': toxicity_rows}]
+def render(materials, nset, toxicity, toxicity_rows, lines=None, coefficients=None, buildup=None):
+    gp_rows = sum(len(p) for _, p in buildup.materials.values()) if buildup is not None else 0
+    parts = [INTRO % {'decay_files': len(materials), 'toxicity_rows': toxicity_rows, 'gp_rows': gp_rows}]
     if lines is not None:
         parts[-1] += LINE_FILES
     if coefficients is not None:
         parts[-1] += COEFFICIENT_FILES
+    if buildup is not None:
+        parts[-1] += BUILDUP_FILES
     parts.append(_nuclide_sections(materials, nset, toxicity, toxicity_rows))
     if lines is not None:
         parts.append(lines.readme_section())
     if coefficients is not None:
         parts.append(coefficients.readme_section())
+    if buildup is not None:
+        parts.append(buildup.readme_section())
     parts.append(IMPORTER % {
         'zero_half_life_modes': sum(1 for m in materials if m.nst == 0 and m.half_life == 0.0 and m.modes),
         'continuous_gamma': sum(1 for m in materials for sp in m.spectra if sp.styp == 0 and sp.lcon == 1),

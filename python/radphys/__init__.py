@@ -2,21 +2,24 @@
 
 A Python layer over libradphys.so (ctypes, standard library only; results
 are numpy arrays when numpy is importable, lists otherwise -- see
-:func:`use_numpy`).
+:func:`use_numpy`; pandas DataFrames and matplotlib plots when those are
+installed).
 
-Units everywhere: energies in eV, masses in g, activities in Bq, times in s,
-interaction coefficients in cm^2/g, dose rates in Sv/h at 1 m.
+Quantities are numbers in the base units -- energies in eV, masses in g,
+activities in Bq, times in s, lengths in cm; coefficients in cm^2/g, dose
+rates in Sv/h at 1 m -- or strings with a unit ("1 GBq", "10 y", "662 keV"),
+read by the same parser as the radphys command (libradphys_host.so).
 
-Nuclides are names ("Cs-137", "Tc-99m", "Ir-192m2", "Co60", "co-60") or
-(Z, A, I) tuples.
+Nuclides are names ("Cs-137", "cs137", "137Cs", "Tc-99m", "Ir-192m2",
+"Ir-192n") or (Z, A, I) tuples.
 
     >>> import radphys
     >>> radphys.half_life("Co-60")                      # s
-    >>> radphys.activity("Cs-137", 1.0)                 # Bq in 1 g
-    >>> times, names, table = radphys.decay({"Cs-137": 1.0}, end=3.15e9, points=11)
+    >>> radphys.Inventory({"Cs-137": "1 GBq"}).decay("10 y").activities()
+    >>> result = radphys.decay({"Cs-137": "1 GBq"}, end="100 y", points=11)
     >>> radphys.lines("Co-60", kind="gamma")            # LineList of (eV, per decay)
-    >>> radphys.mu_rho("Pb", 662e3)                     # cm^2/g
-    >>> radphys.Shield("Fe", density=7.874, thickness=2.0).mean_free_paths(1e6)
+    >>> radphys.mu_rho("lead", "662 keV")               # cm^2/g
+    >>> radphys.Shield("Fe", density=7.874, thickness="2 cm").mean_free_paths(1e6)
 
 Library state. The library keeps process-wide state that this package does
 not hide:
@@ -29,11 +32,14 @@ not hide:
     build-up table (:class:`BuildupTable` reloads itself when another was
     loaded through this package);
   - the Taylor coefficient slots (:func:`load_taylors`).
-The library is not thread-safe: call it from one thread at a time.
+Every function holds one package-wide lock (:func:`library_lock`) around its
+library calls, so threads are safe; ``raw`` calls are not locked.
 
-Errors come as :class:`ExportError` (a :class:`RadphysError`) naming the export,
-the code it returned and what the code means. The exports themselves, with
-their C signatures, are in :data:`raw` (``radphys.raw.HALFLIFE(27, 60, 0)``).
+Errors are exceptions, never sentinel values: :class:`InputError` for
+arguments that cannot be used, :class:`NuclideNotFoundError` for a nuclide
+the data set lacks, :class:`ExportError` when the library refuses (all
+:class:`RadphysError`). The exports themselves, with their C signatures, are
+in :data:`raw` (``radphys.raw.HALFLIFE(27, 60, 0)``).
 
 Finding the library: ``$RADPHYS_LIBRARY`` when set; else beside the package,
 the build or install that provided this copy, ``<checkout>/build`` from a
@@ -41,29 +47,31 @@ source tree, then the system path. :func:`library_path` tells which was used.
 """
 
 from ._arrays import numpy_in_use, use_numpy
-from ._library import library_path, load_library, raw
+from ._library import library_lock, library_path, load_library, raw
 from .buildup import BuildupTable, load_taylors
 from .coefficients import (MATERIALS, air_absorption, material_row, mixture_mu_en_rho,
                            mixture_mu_rho, mu_en_rho, mu_rho, tissue_absorption)
 from .constants import activity, half_life, mass, toxicity
-from .decay_chain import QUANTITIES, DecayResult, decay, reset_decay_store
-from .errors import (CODES, ExportError, LibraryNotFoundError, MaterialError, MissingExportError,
-                     NuclideNameError, RadphysError)
+from .decay_chain import QUANTITIES, DecayResult, Inventory, decay, reset_decay_store
+from .errors import (CODES, ExportError, InputError, LibraryNotFoundError, MaterialError,
+                     MissingExportError, NuclideNameError, NuclideNotFoundError, RadphysError, UnitError)
 from .lists import Runs, index_sort, runs
 from .nuclides import Nuclide, nuclide_name, parse_nuclide
+from .quantities import amount, to_base, unit_factor
 from .photons import LineList, dose_rate, lines, source_weight, spectrum
 from .settings import cutoff_at, energy_cutoff, set_energy_cutoff, version
 from .shielding import Shield
+from .shielded_dose import ShieldedDose, ShieldingError, layer_thickness_for, shielded_dose_rate, value_layers
 
 __version__ = "1.0.1"
 
 __all__ = [
-    "BuildupTable", "CODES", "DecayResult", "ExportError", "LibraryNotFoundError", "LineList",
-    "MATERIALS", "MaterialError", "MissingExportError", "Nuclide", "NuclideNameError", "QUANTITIES",
-    "RadphysError", "Runs", "Shield", "activity", "air_absorption", "cutoff_at", "decay", "dose_rate",
-    "energy_cutoff", "half_life", "index_sort", "library_path", "lines", "load_library",
-    "load_taylors", "mass", "material_row", "mixture_mu_en_rho", "mixture_mu_rho", "mu_en_rho",
-    "mu_rho", "nuclide_name", "numpy_in_use", "parse_nuclide", "raw", "reset_decay_store", "runs",
-    "set_energy_cutoff", "source_weight", "spectrum", "tissue_absorption", "toxicity", "use_numpy",
-    "version",
+    "activity", "air_absorption", "amount", "BuildupTable", "CODES", "cutoff_at", "decay",
+    "DecayResult", "Inventory", "InputError", "NuclideNotFoundError", "dose_rate", "energy_cutoff", "ExportError", "half_life", "index_sort",
+    "library_lock", "library_path", "LibraryNotFoundError", "LineList", "lines", "load_library",
+    "load_taylors", "mass", "material_row", "MaterialError", "MATERIALS", "MissingExportError",
+    "mixture_mu_en_rho", "mixture_mu_rho", "mu_en_rho", "mu_rho", "Nuclide", "nuclide_name",
+    "NuclideNameError", "numpy_in_use", "parse_nuclide", "QUANTITIES", "RadphysError", "raw",
+    "reset_decay_store", "runs", "Runs", "set_energy_cutoff", "Shield", "source_weight", "spectrum",
+    "tissue_absorption", "to_base", "toxicity", "unit_factor", "UnitError", "use_numpy", "version",
 ]

@@ -13,7 +13,9 @@ Where the library is looked for, in this order:
 5. The system search path (``libradphys.so.1``, then ``libradphys.so``).
 """
 
+import contextlib
 import ctypes
+import functools
 import os
 import threading
 
@@ -143,8 +145,34 @@ def _loaded_path(cdll):
     return None
 
 
-_lock = threading.Lock()
+# The library keeps module state (the cut-off, the decay store, the shield,
+# the build-up table) without locks, and ctypes releases the GIL during each
+# call: two threads calling at once would corrupt that state. Every sequence
+# of library calls in this package runs under this one lock. It is
+# re-entrant, so a function holding it may call another that takes it.
+_lock = threading.RLock()
 _library = None
+
+
+@contextlib.contextmanager
+def library_lock():
+    """Holds the package's lock on the library for the ``with`` block.
+
+    The package takes it around every sequence of library calls; take it
+    yourself around sequences of ``radphys.raw`` calls that must not be
+    interleaved with other threads' calls (e.g. LOAD_SHIELD then GETMFP).
+    """
+    with _lock:
+        yield
+
+
+def locked(fn):
+    """Decorator: runs ``fn`` under :func:`library_lock` (every public function that calls the library)."""
+    @functools.wraps(fn)
+    def run_locked(*args, **kwargs):
+        with _lock:
+            return fn(*args, **kwargs)
+    return run_locked
 
 
 def library():
@@ -167,7 +195,7 @@ def load_library(path=None):
     global _library
     with _lock:
         _library = Library(path)
-    return _library.path
+        return _library.path
 
 
 def library_path():

@@ -10,7 +10,7 @@ call :meth:`BuildupTable.load` after one.
 import ctypes
 
 from . import _arrays
-from ._library import function
+from ._library import function, library_lock, locked
 from .errors import check_double, check_int
 
 #: Row stride of the table LOAD_BUILDUPT reads.
@@ -53,6 +53,7 @@ class BuildupTable:
         grid = [list(row) for row in grid]
         return cls(grid[0][1:], [row[0] for row in grid[1:]], [row[1:] for row in grid[1:]])
 
+    @locked
     def load(self):
         """Loads this table into the library (LOAD_BUILDUPT)."""
         global _loaded
@@ -69,6 +70,7 @@ class BuildupTable:
                   "%d depths x %d energies" % (mfp_count, energy_count))
         _loaded = self
 
+    @locked
     def factor(self, energy, depth):
         """Build-up factor at ``energy`` (the table's unit) and ``depth`` mean free paths (GETBUILDUP).
 
@@ -97,6 +99,7 @@ class BuildupTable:
         return "BuildupTable(%d energies x %d depths)" % (len(self.energies), len(self.depths))
 
 
+@locked
 def load_taylors(slot, a, b, c, d):
     """Stores a set of Taylor build-up coefficients in ``slot`` (0..100) (LOAD_TAYLORS).
 

@@ -8,53 +8,45 @@ or one of the compounds and mixtures of :data:`MATERIALS` by key ("water",
 """
 
 import ctypes
+from collections.abc import Mapping
 
-from . import _arrays
-from ._library import function
+from . import _arrays, _host
+from ._library import function, locked
 from .errors import MaterialError, check_double
-from .nuclides import SYMBOLS
+from .quantities import to_base
 
-#: Compound and mixture rows: key -> (row, name, density in g/cm^3), as in the
-#: NIST tables the library carries.
-MATERIALS = {
-    "a150": (120, "A-150 tissue-equivalent plastic", 1.127),
-    "adipose": (121, "Adipose tissue (ICRU-44)", 0.95),
-    "air": (122, "Air, dry (near sea level)", 0.001205),
-    "alanine": (123, "Alanine", 1.424),
-    "bakelite": (124, "Bakelite", 1.25),
-    "blood": (125, "Blood, whole (ICRU-44)", 1.06),
-    "b100": (126, "B-100 bone-equivalent plastic", 1.45),
-    "bone": (127, "Bone, cortical (ICRU-44)", 1.92),
-    "brain": (128, "Brain, grey/white matter (ICRU-44)", 1.04),
-    "breast": (129, "Breast tissue (ICRU-44)", 1.02),
-    "c552": (130, "C-552 air-equivalent plastic", 1.76),
-    "concrete_barite": (131, "Concrete, barite (type BA)", 3.35),
-    "concrete": (132, "Concrete, ordinary", 2.3),
-    "eye": (133, "Eye lens (ICRU-44)", 1.07),
-    "gafchromic": (134, "Gafchromic sensor", 1.3),
-    "pyrex": (135, "Glass, borosilicate (Pyrex)", 2.23),
-    "lead_glass": (136, "Glass, lead", 6.22),
-    "lung": (137, "Lung tissue (ICRU-44)", 1.05),
-    "muscle": (138, "Muscle, skeletal (ICRU-44)", 1.05),
-    "ovary": (139, "Ovary (ICRU-44)", 1.05),
-    "kodak": (140, "Photographic emulsion, Kodak type AA", 2.2),
-    "photo_emulsion": (141, "Photographic emulsion, standard nuclear", 3.815),
-    "vinyltoluene": (142, "Plastic scintillator, vinyltoluene", 1.032),
-    "mylar": (143, "Polyethylene terephthalate (Mylar)", 1.38),
-    "polyethylene": (144, "Polyethylene", 0.93),
-    "pmma": (145, "Polymethyl methacrylate", 1.19),
-    "polystyrene": (146, "Polystyrene", 1.06),
-    "teflon": (147, "Polytetrafluoroethylene (Teflon)", 2.25),
-    "pvc": (148, "Polyvinyl chloride", 1.406),
-    "nylonfilm": (149, "Radiochromic dye film, nylon base", 1.08),
-    "temethane": (150, "Tissue-equivalent gas, methane based", 0.001064),
-    "tepropane": (151, "Tissue-equivalent gas, propane based", 0.001826),
-    "tissue4": (152, "Tissue, soft (ICRU four-component)", 1.0),
-    "tissue": (153, "Tissue, soft (ICRU-44)", 1.06),
-    "water": (154, "Water, liquid", 1.0),
-}
-_BY_KEY = {key.replace("_", "").replace("-", ""): row for key, (row, _n, _d) in MATERIALS.items()}
-_ELEMENT_ROWS = {symbol.lower(): z for z, symbol in enumerate(SYMBOLS) if 1 <= z <= 92}
+class _MaterialTable(Mapping):
+    """Compound and mixture rows: key -> (row, description, nominal density in g/cm^3).
+
+    Read from the table shared with the ``radphys`` command (libradphys_host.so)
+    on first use; elements are named by symbol or name and are not listed here.
+    """
+
+    def __init__(self):
+        self._entries = None
+
+    def _table(self):
+        if self._entries is None:
+            self._entries = {key: (row, description, density)
+                             for row, key, description, density in _host.materials() if row >= 120}
+        return self._entries
+
+    def __getitem__(self, key):
+        return self._table()[key]
+
+    def __iter__(self):
+        return iter(self._table())
+
+    def __len__(self):
+        return len(self._table())
+
+    def __repr__(self):
+        return "MATERIALS(%s)" % ", ".join(sorted(self._table()))
+
+
+#: Compound and mixture rows: key -> (row, description, density in g/cm^3), as
+#: in the NIST tables the library carries (the same table as ``radphys mu --list``).
+MATERIALS = _MaterialTable()
 
 _INT32_MIN, _INT32_MAX = -2**31, 2**31 - 1
 
@@ -63,7 +55,12 @@ MAX_MIXTURE_ENTRIES = 100
 
 
 def material_row(material):
-    """The coefficient row of a material: int row, element symbol ("Pb") or MATERIALS key."""
+    """The coefficient row of a material.
+
+    ``material``: a row number (int), an element symbol or name ("Pb",
+    "lead"), or a compound's key ("water", "concrete", see :data:`MATERIALS`),
+    any case, with '-', '_' or spaces alike. Raises MaterialError.
+    """
     if isinstance(material, bool):
         raise MaterialError("not a material: %r" % (material,))
     if isinstance(material, float) and material.is_integer():
@@ -76,24 +73,27 @@ def material_row(material):
             raise MaterialError("no coefficient row: %d" % material)
         return material
     if isinstance(material, str):
-        key = material.strip().lower()
-        if key in _ELEMENT_ROWS:
-            return _ELEMENT_ROWS[key]
-        row = _BY_KEY.get(key.replace("_", "").replace("-", "").replace(" ", ""))
-        if row is not None:
-            return row
-        raise MaterialError("unknown material %r: use an element symbol (1..92), a row number, "
-                            "or one of: %s" % (material, ", ".join(sorted(MATERIALS))))
+        return _host.material_row(material)
     raise MaterialError("not a material: %r" % (material,))
+
+
+def _energies(energy_ev):
+    """Energies in eV: numbers as they stand, strings with a unit ("662 keV"), or a sequence of either."""
+    if isinstance(energy_ev, str):
+        return to_base(energy_ev, "energy", "energy")
+    if _arrays.is_sequence(energy_ev):
+        return [to_base(e, "energy", "energy") for e in energy_ev]
+    return to_base(energy_ev, "energy", "energy")
 
 
 def _row_lookup(export, material, energy_ev):
     row = material_row(material)
     fn = function(export)
     return _arrays.map_values(
-        lambda e: check_double(export, fn(row, e), "row %d, %g eV" % (row, e)), energy_ev)
+        lambda e: check_double(export, fn(row, e), "row %d at %g eV" % (row, e)), _energies(energy_ev))
 
 
+@locked
 def mu_rho(material, energy_ev):
     """Mass attenuation coefficient mu/rho in cm^2/g at ``energy_ev`` eV (a number or a sequence).
 
@@ -102,13 +102,23 @@ def mu_rho(material, energy_ev):
     return _row_lookup("GETELEM_ATTEN", material, energy_ev)
 
 
+@locked
 def mu_en_rho(material, energy_ev):
     """Mass energy-absorption coefficient mu_en/rho in cm^2/g at ``energy_ev`` eV."""
     return _row_lookup("GETELEM_ATTEN_ENG", material, energy_ev)
 
 
+#: How far the mass fractions of a mixture may add up from 1 (rounding of typed fractions).
+FRACTION_SUM_TOLERANCE = 1e-3
+
+
 def _components(components):
-    """[(row, weight)] from {material: weight}, [(material, weight)] or one material."""
+    """[(row, mass fraction)] from {material: fraction}, [(material, fraction)] or one material.
+
+    The fractions must each lie in (0, 1] and add up to 1 within
+    FRACTION_SUM_TOLERANCE: a mixture whose fractions add up to 0.9 is
+    missing a tenth of its mass and is refused (MaterialError).
+    """
     if isinstance(components, dict):
         items = list(components.items())
     elif isinstance(components, (str, int)):
@@ -117,7 +127,15 @@ def _components(components):
         items = list(components)
     if not items:
         raise MaterialError("a mixture needs at least one component")
-    return [(material_row(m), float(w)) for m, w in items]
+    parts = [(material_row(m), float(w)) for m, w in items]
+    for (m, _), (_, w) in zip(items, parts):
+        if not 0 < w <= 1:
+            raise MaterialError("the mass fraction of %s must lie above 0 and at most 1, not %r" % (m, w))
+    total = sum(w for _, w in parts)
+    if abs(total - 1.0) > FRACTION_SUM_TOLERANCE:
+        raise MaterialError("the mass fractions add up to %.6g, not 1: give every component's share "
+                            "of the mass" % total)
+    return parts
 
 
 def _mixture(export, components, energy_ev):
@@ -134,30 +152,34 @@ def _mixture(export, components, energy_ev):
         energies[n] = 0.0  # ends the list
         return check_double(export, fn(rows, energies, weights), "%d components, %g eV" % (n, e))
 
-    return _arrays.map_values(one, energy_ev)
+    return _arrays.map_values(one, _energies(energy_ev))
 
 
+@locked
 def mixture_mu_rho(components, energy_ev):
     """mu/rho in cm^2/g of a mixture: the sum of weight x mu/rho of each component (GETMAT_ATTEN).
 
     ``components``: {material: mass fraction} or [(material, mass fraction)];
-    at most 100 entries. The weights are used as given (not normalised).
+    at most 100 entries; the fractions must add up to 1.
     """
     return _mixture("GETMAT_ATTEN", components, energy_ev)
 
 
+@locked
 def mixture_mu_en_rho(components, energy_ev):
     """mu_en/rho in cm^2/g of a mixture (GETMAT_ATTEN_ENG); as :func:`mixture_mu_rho`."""
     return _mixture("GETMAT_ATTEN_ENG", components, energy_ev)
 
 
+@locked
 def tissue_absorption(energy_ev):
     """mu_en/rho of soft tissue (ICRU-44) in cm^2/g; below 1 keV a fitted extrapolation (GETABSORB)."""
     fn = function("GETABSORB")
-    return _arrays.map_values(lambda e: check_double("GETABSORB", fn(e), "%g eV" % e), energy_ev)
+    return _arrays.map_values(lambda e: check_double("GETABSORB", fn(e), "%g eV" % e), _energies(energy_ev))
 
 
+@locked
 def air_absorption(energy_ev):
     """mu_en/rho of dry air in cm^2/g; below 1 keV a fitted extrapolation (GETEXPOSURE)."""
     fn = function("GETEXPOSURE")
-    return _arrays.map_values(lambda e: check_double("GETEXPOSURE", fn(e), "%g eV" % e), energy_ev)
+    return _arrays.map_values(lambda e: check_double("GETEXPOSURE", fn(e), "%g eV" % e), _energies(energy_ev))

@@ -1,9 +1,22 @@
 """Exceptions of the radphys package and the meaning of every export's codes.
 
+Every error the package raises is a :class:`RadphysError`; no function
+returns a sentinel value for a failure. The hierarchy:
+
+``RadphysError``
+    ``InputError`` (also a ValueError): an argument that cannot be used, said
+    in plain words -- ``NuclideNameError`` (a name that cannot be read),
+    ``MaterialError`` (an unknown material, fractions that do not add up to
+    1), ``UnitError`` (a quantity or unit that cannot be read).
+    ``ExportError``: the library reported a failure; ``export``, ``code`` and
+    ``meaning`` say which -- ``NuclideNotFoundError`` (also a LookupError): a
+    well-formed nuclide that is not in the data set.
+    ``LibraryNotFoundError`` (also an OSError), ``MissingExportError`` (also
+    an AttributeError): the library cannot be loaded, or lacks an export.
+
 The library reports failures as negative results of the export's own type
-(and DECAY also as the positive statuses 12, 93 and 98). The Python layer turns
-them into :class:`ExportError`, which names the export, the code and its
-meaning, taken from the tables below (the same as in include/radphys.h).
+(and DECAY also as the positive statuses 12, 93 and 98). The tables below
+give each code's meaning (the same as in include/radphys.h).
 """
 
 _IDENTITY = "nuclide identity out of range (Z 1..110, A 1..270, I 0..2)"
@@ -100,31 +113,49 @@ class MissingExportError(RadphysError, AttributeError):
         super().__init__("libradphys.so at %s has no export %s" % (path, export))
 
 
-class NuclideNameError(RadphysError, ValueError):
-    """A nuclide name or (Z, A, I) that cannot be read."""
+class InputError(RadphysError, ValueError):
+    """An argument that cannot be used: a negative amount, a time grid that
+    ends before it starts, a thickness below 0, and the like."""
 
 
-class MaterialError(RadphysError, ValueError):
-    """A material name or coefficient row that is not known."""
+class NuclideNameError(InputError):
+    """A nuclide name or (Z, A, I) that cannot be read, or an ambiguous one ("Hf-178m")."""
+
+
+class MaterialError(InputError):
+    """A material name or coefficient row that is not known, or mass fractions that do not add up to 1."""
+
+
+class UnitError(InputError):
+    """A quantity or unit that cannot be read ("10 yrs", "1250" for an energy)."""
 
 
 class ExportError(RadphysError):
-    """An export reported a failure.
+    """The library reported a failure.
 
+    The message says what failed in words, the export and its code last.
     Attributes: ``export`` (its name, e.g. "DECAY"), ``code`` (the number it
     returned), ``meaning`` (what that code means for that export) and
-    ``context`` (the arguments, as text).
+    ``context`` (what was asked, as text).
     """
 
-    def __init__(self, export, code, context=""):
+    def __init__(self, export, code, context="", explanation=None):
         self.export = export
         self.code = code
         self.meaning = meaning(export, code) or "unknown code"
         self.context = context
-        text = "%s returned %s: %s" % (export, _format_code(code), self.meaning)
+        text = explanation or self.meaning
         if context:
-            text += " (%s)" % context
-        super().__init__(text)
+            text = "%s: %s" % (context, text)
+        super().__init__("%s (%s code %s)" % (text, export, _format_code(code)))
+
+
+class NuclideNotFoundError(ExportError, LookupError):
+    """A well-formed nuclide that is not in the data set (or lies outside Z 1..110, A 1..270, I 0..2)."""
+
+    def __init__(self, export, name, code=-2):
+        super().__init__(export, code, "", "%s is not in the data set" % name)
+        self.nuclide = name
 
 
 def _format_code(code):

@@ -6,10 +6,11 @@ Python indices here start at 0; the exports' arrays start at 1.
 import ctypes
 from typing import NamedTuple
 
-from ._library import function
+from ._library import function, library_lock, locked
 from .errors import check_int
 
 
+@locked
 def index_sort(values):
     """The indices that list ``values`` in ascending order (0-based), like an argsort.
 
@@ -34,6 +35,7 @@ class Runs(NamedTuple):
     positions: list
 
 
+@locked
 def runs(values):
     """The runs of exactly equal neighbours in ``values`` (already ordered, either way)."""
     values = [float(v) for v in values]

@@ -1,41 +1,51 @@
-"""Nuclide names: "Cs-137", "Tc-99m", "Ir-192m2", "Co60", "co-60", or (Z, A, I).
+"""Nuclide names: "Cs-137", "cs137", "137Cs", "Tc-99m", "99mTc", "Ir-192m2", "Ir-192n", or (Z, A, I).
 
 The library names a nuclide by three integers: Z (atomic number), A (mass
 number) and I (isomeric state: 0 ground, 1 first, 2 second metastable). The
 decay table names them by the code 10000*Z + 1000*I + A (Ba-137m is 561137).
+
+Names are read by the same parser as the ``radphys`` command's (in
+libradphys_host.so). Isomers follow ENDF's numbering: m1 is the first
+metastable state by excitation energy, m2 the second, "n" another name for
+the second. Other tables call the long-lived isomer "m" whatever its number:
+the 31 y isomer of Hf-178 is "Hf-178m" there but Hf-178m2 here (Hf-178m1 lives
+4 s), so a bare "m" is accepted only when the data set holds one isomer of
+that nuclide, and refused with both named otherwise.
 """
 
-import re
 from typing import NamedTuple
 
+from . import _host
 from .errors import NuclideNameError
-
-#: Element symbols by atomic number; 0 is the free neutron.
-SYMBOLS = (
-    "n", "H", "He", "Li", "Be", "B", "C", "N", "O", "F", "Ne", "Na", "Mg", "Al", "Si",
-    "P", "S", "Cl", "Ar", "K", "Ca", "Sc", "Ti", "V", "Cr", "Mn", "Fe", "Co", "Ni", "Cu",
-    "Zn", "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y", "Zr", "Nb", "Mo", "Tc", "Ru",
-    "Rh", "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te", "I", "Xe", "Cs", "Ba", "La", "Ce", "Pr",
-    "Nd", "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W",
-    "Re", "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac",
-    "Th", "Pa", "U", "Np", "Pu", "Am", "Cm", "Bk", "Cf", "Es", "Fm", "Md", "No", "Lr", "Rf",
-    "Db", "Sg", "Bh", "Hs", "Mt", "Ds",
-)
-_BY_SYMBOL = {symbol.lower(): z for z, symbol in enumerate(SYMBOLS) if z > 0}
-
-# Symbol, optional hyphen, mass number, optional m / m1 / m2.
-_NAME = re.compile(r"^\s*([A-Za-z]{1,2})\s*-?\s*(\d{1,3})\s*(?:([mM])([0-9]?))?\s*$")
 
 #: The sink of spontaneous fission in the decay tables, (110, 270, 0).
 SINK = (110, 270, 0)
 
 
-class Nuclide(NamedTuple):
-    """A nuclide identity (Z, A, I); ``name`` and ``code`` give its other forms."""
-
+class _Identity(NamedTuple):
     z: int
     a: int
     i: int = 0
+
+
+class Nuclide(_Identity):
+    """A nuclide identity (Z, A, I); ``name`` and ``code`` give its other forms.
+
+    ``Nuclide("Co-60")``, ``Nuclide((27, 60, 0))`` and ``Nuclide(27, 60)`` are
+    the same nuclide; it compares equal to the tuple (27, 60, 0).
+    """
+
+    __slots__ = ()
+
+    def __new__(cls, z, a=None, i=0):
+        if a is None:
+            if isinstance(z, Nuclide):
+                return z
+            return parse_nuclide(z)
+        for value in (z, a, i):
+            if not _is_integer(value):
+                raise NuclideNameError("Z, A and I are whole numbers, not %r" % ((z, a, i),))
+        return super().__new__(cls, int(z), int(a), int(i))
 
     @property
     def name(self):
@@ -58,40 +68,34 @@ class Nuclide(NamedTuple):
     def __str__(self):
         return self.name
 
+    def __repr__(self):
+        return "Nuclide(%r: Z=%d, A=%d, I=%d)" % (self.name, self.z, self.a, self.i)
 
-def nuclide_name(z, a, i=0):
-    """Readable name of (Z, A, I): "Co-60", "Tc-99m", "Ir-192m2"; (110, 270, 0) is "sink"."""
-    if (z, a, i) == SINK:
-        return "sink"
-    symbol = SYMBOLS[z] if 0 <= z < len(SYMBOLS) else "Z%d" % z
-    suffix = "" if i == 0 else ("m" if i == 1 else "m%d" % i)
-    return "%s-%d%s" % (symbol, a, suffix)
+
+def nuclide_name(z, a=None, i=0):
+    """Readable name: ``nuclide_name(27, 60)`` or ``nuclide_name((95, 242, 1))`` or ``nuclide_name("am242m")``.
+
+    "Co-60", "Tc-99m", "Ir-192m2"; (110, 270, 0) is "sink".
+    """
+    if a is None:
+        n = parse_nuclide(z)
+        z, a, i = n.z, n.a, n.i
+    return _host.nuclide_name(int(z), int(a), int(i))
 
 
 def parse_nuclide(nuclide):
-    """Reads a nuclide from a name, a (Z, A[, I]) sequence or a Nuclide.
+    """Reads a nuclide from a name, a (Z, A[, I]) sequence or a Nuclide; returns a :class:`Nuclide`.
 
-    Names are case-insensitive, the hyphen optional: "Cs-137", "cs137",
-    "Tc-99m", "Ir-192m2", "CO-60". "m" means the first metastable state,
-    "m2" the second. The identity is not checked against the data set here
-    (the library does that and answers -2 for a nuclide it does not hold).
+    Names are case-insensitive, the hyphen optional, the mass number first or
+    last: "Cs-137", "cs137", "137Cs", "Tc-99m", "99mTc", "Ir-192m2", "Ir-192n",
+    "CO-60"; dashes from word processors count. Raises NuclideNameError for a
+    name that cannot be read or an ambiguous bare "m". Whether the nuclide is
+    in the data set is checked where it is used (NuclideNotFoundError).
     """
     if isinstance(nuclide, Nuclide):
         return nuclide
     if isinstance(nuclide, str):
-        match = _NAME.match(nuclide)
-        if not match:
-            raise NuclideNameError(
-                "not a nuclide name: %r (write e.g. 'Co-60', 'Tc-99m', 'Ir-192m2' or (27, 60, 0))" % nuclide)
-        symbol, mass, metastable, level = match.groups()
-        # Case matters only for the free neutron, "n-1"; "N-13" and "n-13" are nitrogen.
-        z = 0 if symbol == "n" and int(mass) == 1 else _BY_SYMBOL.get(symbol.lower())
-        if z is None:
-            raise NuclideNameError("unknown element symbol %r in %r" % (symbol, nuclide))
-        isomer = 0
-        if metastable:
-            isomer = int(level) if level else 1
-        return Nuclide(z, int(mass), isomer)
+        return Nuclide(*_host.parse_nuclide_name(nuclide))
     try:
         parts = tuple(nuclide)
     except TypeError:

@@ -11,9 +11,11 @@ import ctypes
 import math
 
 from . import _arrays
-from ._library import function
-from .errors import ExportError, check_double
+from ._library import function, locked
+from .constants import known_nuclide
+from .errors import ExportError, InputError, check_double
 from .nuclides import parse_nuclide
+from .quantities import to_base
 from .settings import MAX_CUTOFF_EV
 
 #: Room for a line list: elements 0..1000 (the lists start at element 1, and
@@ -42,8 +44,35 @@ class LineList:
     def __getitem__(self, k):
         return (self.energies[k], self.yields[k])
 
+    def to_dataframe(self):
+        """A pandas DataFrame with columns "energy (keV)" and "yield (per decay)". Needs pandas."""
+        try:
+            import pandas
+        except ImportError:
+            raise ImportError("pandas is not installed; it is optional for radphys (Debian: python3-pandas)") from None
+        return pandas.DataFrame({"energy (keV)": [e / 1000.0 for e in self.energies],
+                                 "yield (per decay)": list(self.yields)})
+
+    def plot(self, ax=None, log=True):
+        """Draws the lines as a stick spectrum (yield against energy in keV) with matplotlib; returns the Axes."""
+        try:
+            from matplotlib import pyplot
+        except ImportError:
+            raise ImportError("matplotlib is not installed; it is optional for radphys "
+                              "(Debian: python3-matplotlib)") from None
+        if ax is None:
+            _figure, ax = pyplot.subplots()
+        ax.vlines([e / 1000.0 for e in self.energies], 0, list(self.yields))
+        ax.set_xlabel("energy (keV)")
+        ax.set_ylabel("yield (photons per decay)")
+        if log:
+            ax.set_yscale("log")
+        return ax
+
     def __repr__(self):
-        return "LineList(%d lines)" % len(self)
+        shown = ", ".join("%g keV: %.4g" % (e / 1000.0, y) for e, y in list(zip(self.energies, self.yields))[:5])
+        more = ", ..." if len(self) > 5 else ""
+        return "LineList(%d lines: %s%s)" % (len(self), shown, more)
 
 
 @contextlib.contextmanager
@@ -52,6 +81,7 @@ def _cutoff_for(min_energy):
     if min_energy is None:
         yield
         return
+    min_energy = to_base(min_energy, "energy", "min_energy")
     previous = function("GETENERGYMIN")()
     value = math.floor(min_energy) if min_energy > 0 else 0
     function("SETENERGYMIN")(int(min(value, MAX_CUTOFF_EV)))
@@ -70,16 +100,18 @@ def _read_lines(export, z, a, i, min_energy, context):
         raise ExportError(export, n, context)
     pairs = [(energies[k], yields[k]) for k in range(1, n + 1)]
     if min_energy is not None:  # the cut-off is whole eV; the filter is exact
-        pairs = [(e, y) for e, y in pairs if e > min_energy]
+        limit = to_base(min_energy, "energy", "min_energy")
+        pairs = [(e, y) for e, y in pairs if e > limit]
     return LineList([e for e, _ in pairs], [y for _, y in pairs])
 
 
+@locked
 def lines(nuclide, kind="all", min_energy=None):
     """The photon lines of one nuclide's own decay, ascending energy.
 
     ``kind``: "gamma" (GETGAMMA), "xray" (X-rays and 511 keV annihilation,
     GETXRAYS) or "all" (gamma lines then X-ray lines, GETPHOTONS: two ascending
-    runs). ``min_energy`` (eV): keep only lines strictly above it, instead of
+    runs). ``min_energy`` (eV, or a string such as "10 keV"): keep only lines strictly above it, instead of
     the library's cut-off for this call (which is restored afterwards).
     Daughters' lines are not included (Cs-137's 661.66 keV line is Ba-137m's).
     Returns a :class:`LineList`.
@@ -90,10 +122,12 @@ def lines(nuclide, kind="all", min_energy=None):
         raise ValueError("kind must be 'all', 'gamma' or 'xray', not %r" % (kind,)) from None
     n = parse_nuclide(nuclide)
     if (n.z, n.a, n.i) == (0, 0, 0):
-        raise ValueError("(0, 0, 0) is no nuclide; use spectrum() for the decay inventory")
+        raise InputError("(0, 0, 0) is no nuclide; use spectrum() for the decay inventory")
+    known_nuclide(n, export)
     return _read_lines(export, n.z, n.a, n.i, min_energy, n.name)
 
 
+@locked
 def spectrum(kind="all", min_energy=None):
     """Photon spectrum of the decay store's inventory at its last time point.
 
@@ -105,26 +139,39 @@ def spectrum(kind="all", min_energy=None):
     Raises ExportError with code -2 when the store is empty.
     """
     if kind not in ("all", "gamma"):
-        raise ValueError("kind must be 'all' or 'gamma' for an inventory spectrum, not %r" % (kind,))
-    return _read_lines(_KINDS[kind], 0, 0, 0, min_energy, "decay inventory")
+        raise InputError("kind must be 'all' or 'gamma' for an inventory spectrum, not %r" % (kind,))
+    try:
+        return _read_lines(_KINDS[kind], 0, 0, 0, min_energy, "the decay inventory")
+    except ExportError as e:
+        if e.code == -16:
+            raise ExportError(e.export, e.code, "the decay inventory",
+                              "it has more lines than the library's work list of 999; "
+                              "Inventory(...).spectrum() combines any number of lines") from None
+        raise
 
 
+@locked
 def dose_rate(nuclide, activity=None):
     """Dose rate at 1 m from an unshielded point source, in Sv/h.
 
-    Without ``activity``: per Bq (GETDOSE). With ``activity`` in Bq: of that
-    activity (GETSV; 0.0 for a nuclide not in the data set). Counts the
-    nuclide's own photon lines above the energy cut-off, weighted by the
-    energy absorption of soft tissue.
+    Without ``activity``: per Bq (GETDOSE). With ``activity`` (Bq, or a string
+    such as "1 GBq"): of that activity (GETSV). Counts the nuclide's own
+    photon lines above the energy cut-off, weighted by the energy absorption
+    of soft tissue. Raises NuclideNotFoundError for a nuclide not in the data
+    set, InputError for a negative activity.
     """
-    n = parse_nuclide(nuclide)
+    n = known_nuclide(nuclide, "GETDOSE" if activity is None else "GETSV")
     if activity is None:
         return check_double("GETDOSE", function("GETDOSE")(n.z, n.a, n.i), n.name)
-    result = function("GETSV")(n.z, n.a, n.i, float(activity))
-    return check_double("GETSV", result, "%s, %g Bq" % (n.name, activity))
+    becquerel = to_base(activity, "activity", "activity")
+    if not becquerel >= 0:
+        raise InputError("the activity must be 0 or more, not %r" % (activity,))
+    result = function("GETSV")(n.z, n.a, n.i, becquerel)
+    return check_double("GETSV", result, "%s, %g Bq" % (n.name, becquerel))
 
 
+@locked
 def source_weight(nuclide):
     """Photons emitted per decay above the energy cut-off (GETMCNPWT)."""
-    n = parse_nuclide(nuclide)
+    n = known_nuclide(nuclide, "GETMCNPWT")
     return check_double("GETMCNPWT", function("GETMCNPWT")(n.z, n.a, n.i), n.name)

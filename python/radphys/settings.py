@@ -8,22 +8,25 @@ It stays as set until set again; nothing else changes it.
 
 import contextlib
 
-from ._library import function
+from ._library import function, library_lock, locked
 
 #: Largest cut-off the library can hold (a signed 32-bit integer of eV).
 MAX_CUTOFF_EV = 2**31 - 1
 
 
+@locked
 def version():
     """Version number of the loaded library (101 for 1.0.1)."""
     return function("GETVERSION")()
 
 
+@locked
 def energy_cutoff():
     """The photon energy cut-off in eV (int)."""
     return function("GETENERGYMIN")()
 
 
+@locked
 def set_energy_cutoff(energy_ev):
     """Sets the photon energy cut-off (eV, truncated to an integer; negative is stored as 0).
 
@@ -37,12 +40,16 @@ def set_energy_cutoff(energy_ev):
 
 @contextlib.contextmanager
 def cutoff_at(energy_ev):
-    """``with cutoff_at(10000): ...`` runs the block with that cut-off (eV) and restores the previous one."""
-    previous = set_energy_cutoff(energy_ev)
-    try:
-        yield
-    finally:
-        function("SETENERGYMIN")(previous)
+    """``with cutoff_at(10000): ...`` runs the block with that cut-off (eV) and restores the previous one.
+
+    The block holds the library lock: other threads wait until it ends.
+    """
+    with library_lock():
+        previous = set_energy_cutoff(energy_ev)
+        try:
+            yield
+        finally:
+            function("SETENERGYMIN")(previous)
 
 
 def _as_cutoff(energy_ev):

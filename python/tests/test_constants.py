@@ -40,11 +40,22 @@ def test_activity_mass_and_toxicity_of_cs137():
     assert radphys.activity("Co-59", 1.0) == 0.0
 
 
-@needs("GETBEQ", "HALFLIFE")
-def test_negative_amounts_are_not_errors():
-    # A negative mass gives a negative activity; only a refused identity is -2.
-    grams = -2.0 / CS137_ACTIVITY_OF_1G  # an activity of exactly about -2 Bq
-    assert radphys.activity("Cs-137", grams) == pytest.approx(-2.0, rel=1e-5)
+@needs("GETBEQ", "GETMASS", "HALFLIFE")
+@pytest.mark.parametrize("fn, amount", [
+    (radphys.activity, -1), (radphys.mass, -1.0), (radphys.toxicity, float("nan")),
+    (radphys.activity, "-2 mg"), (radphys.mass, float("inf"))])
+def test_negative_or_unusable_amounts_raise(fn, amount):
+    # The library would turn -1 g into -3.2e12 Bq; a person meant something else.
+    with pytest.raises(radphys.InputError):
+        fn("Cs-137", amount)
+
+
+@needs("GETBEQ", "GETMASS")
+def test_amounts_with_units():
+    assert radphys.activity("Cs-137", "2.5 g") == pytest.approx(2.5 * CS137_ACTIVITY_OF_1G, rel=1e-5)
+    assert radphys.activity("Cs-137", "1 mg") == pytest.approx(1e-3 * CS137_ACTIVITY_OF_1G, rel=1e-5)
+    # 10 mCi = 3.7e8 Bq.
+    assert radphys.mass("Cs-137", "10 mCi") == pytest.approx(3.7e8 / CS137_ACTIVITY_OF_1G, rel=1e-5)
 
 
 @needs("HALFLIFE", "GETBEQ", "GETMASS", "GETTOXIC")
@@ -56,9 +67,10 @@ def test_negative_amounts_are_not_errors():
 ])
 @pytest.mark.parametrize("nuclide", ["Co-1", (111, 60, 0), (27, 60, 3), (27, 0, 0)])
 def test_refused_identities_raise_with_the_code(fn, export, args, nuclide):
-    with pytest.raises(radphys.ExportError) as caught:
+    with pytest.raises(radphys.NuclideNotFoundError) as caught:
         fn(nuclide, *args)
     error = caught.value
     assert (error.export, error.code) == (export, -2)
     assert "identity out of range" in error.meaning and "not in the data set" in error.meaning
-    assert str(error).startswith(export + " returned -2: ")
+    assert "is not in the data set" in str(error) and "returned" not in str(error)
+    assert isinstance(error, LookupError)

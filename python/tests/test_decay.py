@@ -59,23 +59,32 @@ def test_mixture_in_activity_on_a_linear_grid():
         result.column("Pu-239")
 
 
-@pytest.mark.parametrize("inventory, kwargs, code", [
-    ({"Co-1": 1.0}, {}, 98),            # absent from the data set: a positive status
-    ({(111, 60, 0): 1.0}, {}, -2),      # identity out of range
-    ({"Cs-137": 0.0}, {}, -3),          # amount not positive
-    ({"Cs-137": 1.0}, {"start": 10.0, "end": 5.0}, -5),
+@pytest.mark.parametrize("inventory, kwargs, error, words", [
+    ({"Co-1": 1.0}, {}, radphys.NuclideNotFoundError, "Co-1 is not in the data set"),
+    ({(111, 60, 0): 1.0}, {}, radphys.NuclideNotFoundError, "not in the data set"),
+    ({"Cs-137": 0.0}, {}, radphys.InputError, "above 0"),
+    ({"Cs-137": "-1 GBq"}, {}, radphys.InputError, "above 0"),
+    ({"Cs-133": "1 GBq"}, {}, radphys.InputError, "stable"),
+    ({"Cs-137": "1 GBqs"}, {}, radphys.UnitError, "unknown unit"),
+    ({"Cs-137": 1.0}, {"start": 10.0, "end": 5.0}, radphys.InputError, "start time"),
+    ({"Cs-137": 1.0}, {"end": -10.0}, radphys.InputError, "end time"),
+    ({"Cs-137": 1.0}, {"end": "-10 y"}, radphys.InputError, "end time"),
+    ({"Cs-137": 1.0}, {"points": 0}, radphys.InputError, "number of time points"),
+    ({"Cs-137": 1.0}, {"points": 1e9}, radphys.InputError, "number of time points"),
+    # The library's own refusal, in words: Ir-164m's chain has too many paths.
+    ({"Ir-164m": 1.0}, {}, radphys.ExportError, "more than 300 decay paths"),
 ])
-def test_failures_raise_with_decays_code(inventory, kwargs, code):
+def test_failures_raise_in_plain_words(inventory, kwargs, error, words):
     args = {"end": 3.15e9, "points": 5}
     args.update(kwargs)
-    with pytest.raises(radphys.ExportError) as caught:
+    with pytest.raises(error) as caught:
         radphys.decay(inventory, **args)
-    assert (caught.value.export, caught.value.code) == ("DECAY", code)
-    assert caught.value.meaning == radphys.CODES["DECAY"][code]
+    assert words in str(caught.value)
+    assert "returned" not in str(caught.value)
 
 
-def test_a_bad_remembered_grid_is_forgotten_by_the_next_decay():
-    with pytest.raises(radphys.ExportError):
+def test_a_bad_grid_leaves_the_next_decay_alone():
+    with pytest.raises(radphys.InputError):
         radphys.decay({"Cs-137": 1.0}, end=5.0, start=10.0, points=3)
     # decay() starts with RESETMEM, so the bad grid does not stick.
     assert radphys.decay({"Cs-137": 1.0}, end=100.0, points=3).nuclides[0] == "Cs-137"
@@ -86,7 +95,7 @@ def test_arguments_checked_before_the_library():
         radphys.decay({"Cs-137": 1.0}, end=1e9, quantity="grams")
     with pytest.raises(ValueError):
         radphys.decay({}, end=1e9)
-    with pytest.raises(TypeError):
+    with pytest.raises(radphys.InputError):
         radphys.decay("Cs-137", end=1e9)
 
 

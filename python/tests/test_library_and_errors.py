@@ -31,8 +31,8 @@ def test_export_errors_name_export_code_and_meaning():
     assert isinstance(error, radphys.RadphysError)
     assert (error.export, error.code) == ("DECAY", 98)
     assert error.meaning == "the parent or a daughter is absent from the data set"
-    assert str(error) == ("DECAY returned 98: the parent or a daughter is absent from "
-                          "the data set (Co-1)")
+    # Plain words first, the export and its code last.
+    assert str(error) == "Co-1: the parent or a daughter is absent from the data set (DECAY code 98)"
     # The same number means different things for different exports.
     assert radphys.ExportError("LOAD_SHIELD", -11).meaning != radphys.ExportError("GETBUILDUP", -10).meaning
     assert "no shield" in radphys.ExportError("PHOTONENGABS", -13).meaning

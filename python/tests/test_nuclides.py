@@ -24,7 +24,7 @@ def test_names_are_read(text, expected):
 
 
 @pytest.mark.parametrize("text", [
-    "Xx-60", "Co-", "-60", "Co-60x", "Co-60m12", "Co--60", "60Co", "Cobalt-60", "", "Co-1000",
+    "Xx-60", "Co-", "-60", "Co-60x", "Co-60m12", "Co--60", "Cobalt-60", "", "Co-1000", "Co-60m3", "60",
     (27,), (27, 60, 0, 1), (27, 60.5, 0), ("Co", 60), 27, None,
 ])
 def test_unreadable_nuclides_raise(text):

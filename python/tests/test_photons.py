@@ -81,6 +81,10 @@ def test_dose_rate_and_source_weight():
     with radphys.cutoff_at(10000):
         assert radphys.source_weight("Co-60") == pytest.approx(
             sum(y for e, y in radphys.lines("Co-60", "gamma")), rel=1e-12)
-    with pytest.raises(radphys.ExportError) as caught:
+    with pytest.raises(radphys.InputError):
         radphys.dose_rate("Co-60", activity=-1.0)
-    assert (caught.value.export, caught.value.code) == ("GETSV", -7)
+    # 1 GBq as a string is 1e9 Bq.
+    assert radphys.dose_rate("Co-60", activity="1 GBq") == pytest.approx(1e9 * per_bq, rel=1e-12)
+    # A nuclide the data set lacks is an error, not a dose rate of 0.
+    with pytest.raises(radphys.NuclideNotFoundError):
+        radphys.dose_rate("Cs-137m", activity=1e9)

@@ -35,7 +35,8 @@ def test_attenuation_sum_over_the_lines_of_a_nuclide():
     lines = radphys.lines("Ba-137m")
     assert lead.attenuation_sum("Ba-137m") == pytest.approx(
         sum(radphys.mu_rho("Pb", e) for e in lines.energies), rel=1e-12)
-    assert lead.attenuation_sum("Co-1") == 0.0  # absent nuclide: no lines, no error
+    with pytest.raises(radphys.NuclideNotFoundError):
+        lead.attenuation_sum("Co-1")  # absent: an error, not a sum of 0
     # Co-60's L X-rays lie below 1 keV, where lead has no coefficient.
     with pytest.raises(radphys.ExportError) as caught:
         lead.attenuation_sum("Co-60")
@@ -48,9 +49,13 @@ def test_attenuation_sum_over_the_lines_of_a_nuclide():
 
 
 def test_shield_errors():
-    with pytest.raises(radphys.ExportError) as caught:
-        radphys.Shield("Fe", density=0.0)
-    assert (caught.value.export, caught.value.code) == ("LOAD_SHIELD", -11)
+    for bad in (dict(density=0.0), dict(density=-1.0), dict(density=7.874, thickness=-5),
+                dict(density=7.874, thickness="-1 cm"), dict(density=7.874, thickness="2 parsecs")):
+        with pytest.raises(radphys.InputError):
+            radphys.Shield("Fe", **bad)
+    # Mass fractions that do not add up to 1 leave part of the mass out.
+    with pytest.raises(radphys.MaterialError, match="add up to 0.9"):
+        radphys.Shield({"Fe": 0.5, "Pb": 0.4}, density=9.0)
     with pytest.raises(radphys.ExportError) as caught:
         radphys.Shield([(26, 0.01)] * 100, density=7.874)
     assert caught.value.code == -12

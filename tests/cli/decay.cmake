@@ -4,8 +4,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/support/run_cli.cmake)
 
 # 1 g Cs-137 over 100 y on 11 points: header, 11 rows, half of it gone after
 # about 30 y (the fourth point is 30 y; T1/2 = 30.08 y).
-run_cli(decay Cs-137 --mass 1 --end 100y --points 11)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "time \\(s\\) +Cs-137 \\(g\\) +Ba-137 \\(g\\) +Ba-137m \\(g\\)")
+run_cli(decay Cs-137 --mass 1 --end 100y --points 11 --mode mass --time-unit s)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "time \\(s\\) +Cs-137 \\(g\\) +Ba-137 \\(g\\) +Ba-137m \\(g\\) +total \\(g\\)")
   message(FATAL_ERROR "decay Cs-137: rc ${rc}\n${out}${err}")
 endif()
 string(REGEX MATCHALL "\n" lines "${out}")
@@ -18,35 +18,33 @@ if(NOT out MATCHES "\n9\\.46728e\\+08 +0\\.50[0-9]+ +0\\.49[0-9]+")
 endif()
 
 # The same in CSV, by Z A I, on a geometric grid from 1 y.
-run_cli(decay 55 137 0 --end 100y --start 1y --points 4 --csv)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "^time \\(s\\),Cs-137 \\(g\\),Ba-137 \\(g\\),Ba-137m \\(g\\)\n0,1,"
+run_cli(decay 55 137 0 --end 100y --start 1y --points 4 --mode mass --time-unit s --csv)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^time \\(s\\),Cs-137 \\(g\\),Ba-137 \\(g\\),Ba-137m \\(g\\),total \\(g\\)\n0,1,"
    OR NOT out MATCHES "\n3\\.15576e\\+07,0\\.97[0-9]+," OR NOT out MATCHES "\n3\\.15576e\\+09,0\\.099[0-9]+,")
   message(FATAL_ERROR "decay 55 137 0 --csv: rc ${rc}\n${out}${err}")
 endif()
 
 # A mixture: the second parent's nuclides follow the first's.
-run_cli(decay Cs-137=1 Co-60=2 --end 10y --points 3 --csv)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "^time \\(s\\),Cs-137 \\(g\\),Ba-137 \\(g\\),Ba-137m \\(g\\),Co-60 \\(g\\),Ni-60 \\(g\\)\n0,1,[^,]*,0,2,")
+run_cli(decay Cs-137=1 Co-60=2 --end 10y --points 3 --mode mass --csv)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^time \\(y\\),Cs-137 \\(g\\),Ba-137 \\(g\\),Ba-137m \\(g\\),Co-60 \\(g\\),Ni-60 \\(g\\),total \\(g\\)\n0,1,[^,]*,0,2,0,3\n")
   message(FATAL_ERROR "decay mixture: rc ${rc}\n${out}${err}")
 endif()
 
 # Activity: 1 g Cs-137 is about 3.2e12 Bq, the stable Ba-137 none.
 run_cli(decay Cs-137 --end 1y --points 2 --mode activity --csv)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "Cs-137 \\(Bq\\)" OR NOT out MATCHES "\n0,3\\.2[0-9]*e\\+12,0,0\n")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "Cs-137 \\(Bq\\)" OR NOT out MATCHES "\n0,3\\.2[0-9]*e\\+12,0,0,3\\.2[0-9]*e\\+12\n")
   message(FATAL_ERROR "decay --mode activity: rc ${rc}\n${out}${err}")
 endif()
 
-# Failures carry the status's meaning and exit 1; bad arguments exit 2.
+# Failures carry the status's meaning in words and exit 1 (argument errors
+# are in invocations.cmake).
 foreach(case "Au-173m;--start;1e-6;--end;1e17;--points;40|atoms were lost"
              "Co-1;--end;1y|not in the data set"
-             "Ir-164m;--end;1y|more than 300 decay paths"
-             "Cs-137;--end;1y;--points;1001|between 1 and 1000"
-             "Cs-137;--end;1y;--start;2y|0 <= start <= end"
-             "Cs-137;--mass;0;--end;1y|above 0")
+             "Ir-164m;--end;1y|more than 300 decay paths")
   string(REPLACE "|" ";" parts "${case}")
   list(POP_BACK parts expected)
   run_cli(decay ${parts})
-  if(NOT rc EQUAL 1 OR NOT err MATCHES "${expected}")
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "${expected}" OR err MATCHES "status")
     message(FATAL_ERROR "decay ${parts}: expected '${expected}', rc ${rc}\n${out}${err}")
   endif()
 endforeach()
@@ -57,7 +55,7 @@ endif()
 # Dose rates: 1 g Co-60 at time 0 is 4.19e13 Bq x 3.37e-13 Sv/h per Bq, about
 # 14 Sv/h at 1 m; stable Ni-60 gives none.
 run_cli(decay Co-60 --end 1y --points 2 --mode dose --csv)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "Co-60 \\(Sv/h\\),Ni-60 \\(Sv/h\\)" OR NOT out MATCHES "\n0,14\\.[0-9]+,0\n")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "Co-60 \\(Sv/h\\),Ni-60 \\(Sv/h\\)" OR NOT out MATCHES "\n0,14\\.[0-9]+,0,14\\.[0-9]+\n")
   message(FATAL_ERROR "decay --mode dose: rc ${rc}\n${out}${err}")
 endif()
 run_cli(decay Cs-137)

@@ -12,7 +12,7 @@ endif()
 
 # The same row by symbol, by row number, in any case; the text form names it.
 foreach(name Pb pb 82 LEAD)
-  run_cli(mu ${name} 1000000)
+  run_cli(mu ${name} 1MeV)
   if(NOT rc EQUAL 0 OR NOT out MATCHES "lead \\(Pb, row 82\\)" OR NOT out MATCHES "1000 +0\\.07102 +0\\.03654")
     message(FATAL_ERROR "mu ${name}: rc ${rc}\n${out}${err}")
   endif()

@@ -20,10 +20,12 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "inventory after 10 y: 5 nuclides"
   message(FATAL_ERROR "spectrum Cs-137 + Co-60: rc ${rc}\n${out}${err}")
 endif()
 
-# Ag-97 and Eu-146 with their daughters have more lines than the work list.
-run_cli(spectrum Ag-97=1 Eu-146=1 --end 1s)
-if(NOT rc EQUAL 1 OR NOT err MATCHES "more than 999 lines")
-  message(FATAL_ERROR "spectrum Ag-97 + Eu-146 should be refused: rc ${rc} ${out}${err}")
+# Ag-97 and Eu-146 with their daughters have more lines than the library's
+# work list: the command combines them itself and says so (on stderr with
+# --csv, so that the table stays clean).
+run_cli(spectrum Ag-97=1 Eu-146=1 --end 1s --csv)
+if(NOT rc EQUAL 0 OR NOT err MATCHES "combined here" OR NOT out MATCHES "^energy \\(keV\\),")
+  message(FATAL_ERROR "spectrum Ag-97 + Eu-146: rc ${rc} ${out}${err}")
 endif()
 
 run_cli(spectrum Co-1=1 --end 1y)

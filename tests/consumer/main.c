@@ -6,6 +6,10 @@
 
 #include <radphys.h>
 
+#if !defined(RADPHYS_VERSION) || RADPHYS_VERSION != 101
+#error "radphys.h should say RADPHYS_VERSION 101"
+#endif
+
 static int failures = 0;
 
 static void check(int ok, const char* what) {
@@ -17,6 +21,7 @@ static void check(int ok, const char* what) {
 
 int main(void) {
     check(GETVERSION() == 101, "GETVERSION is 101");
+    check(GETVERSION() == RADPHYS_VERSION, "the library loaded is the header's version");
 
     /* The cut-off is library state: set, read back, restore. */
     check(SETENERGYMIN(1500) == 0, "SETENERGYMIN returns 0");

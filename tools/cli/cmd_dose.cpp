@@ -1,31 +1,76 @@
-// radphys dose: dose rate at 1 m from an unshielded point source.
+// radphys dose: the dose rate of a point source, bare at 1 m (one nuclide, the
+// library's dose-rate constant) or through slab shields with build-up (the
+// point kernel of the host-support library).
+#include <cmath>
 #include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "arguments.h"
+#include "buildup_gp.h"
 #include "command.h"
+#include "host_error.h"
+#include "material_densities.h"
+#include "materials.h"
 #include "nuclide_names.h"
+#include "photon_source.h"
+#include "point_kernel.h"
+#include "shield_thickness.h"
 #include "table_output.h"
 #include "units.h"
 
 namespace {
 
-const char kHelp[] =
-    "usage: radphys dose NUCLIDE [--activity A] [--min-energy E] [--csv]\n"
-    "\n"
-    "Dose rate at 1 m from an unshielded point source of the nuclide, from its own\n"
-    "gamma, X-ray and annihilation lines (daughters not included: ask for Ba-137m\n"
-    "separately from Cs-137), weighted by the energy absorption of soft tissue.\n"
-    "  dose-rate constant   Sv/h at 1 m per Bq, and uSv/h at 1 m per MBq\n"
-    "  dose rate            Sv/h at 1 m of the given activity (default 1 Bq)\n"
-    "  photons per decay    above the energy cut-off\n"
-    "\n"
-    "  --activity A     activity with unit: Bq, kBq, MBq, GBq, TBq, Ci, mCi, uCi\n"
-    "  --min-energy E   count only lines strictly above E (eV, keV, MeV; default 0)\n"
-    "  --csv            comma-separated output\n"
-    "\n"
-    "example: radphys dose Co-60 --activity 1GBq\n";
+using namespace radphys::host;
 
-int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
+const char kHelp[] =
+    "usage: radphys dose SOURCE... [--distance D] [--layer MATERIAL:THICKNESS[:DENSITY]]...\n"
+    "                    [--medium air[:DENSITY]|vacuum] [--buildup MATERIAL|none]\n"
+    "                    [--response tissue|air-kerma|exposure] [--no-daughters]\n"
+    "                    [--target RATE --solve-layer N] [--hvl MATERIAL[:DENSITY]] [--csv]\n"
+    "       radphys dose NUCLIDE [--activity A] [--min-energy E] [--csv]\n"
+    "\n"
+    "Dose rate of a point source at a distance, through slab layers, with the\n"
+    "exposure build-up factor of one material (point kernel):\n"
+    "  rate = sum over photon lines of S/(4 pi r^2) exp(-mfp) B(E, mfp) R(E)\n"
+    "  mfp  = sum of rho t mu/rho over the layers, plus the medium over the rest\n"
+    "\n"
+    "  SOURCE            NUCLIDE=ACTIVITY (Cs-137=1GBq, Co-60=10mCi; Bq, Ci with\n"
+    "                    prefixes) or ENERGY=PHOTONS_PER_S (1MeV=3e10); repeatable.\n"
+    "                    A nuclide brings its descendants in equilibrium (Cs-137:\n"
+    "                    Ba-137m; Ra-226: Rn-222 to Po-214; see docs/shielding.md)\n"
+    "  --distance D      source to detector (mm, cm, m; bare: cm; default 1m)\n"
+    "  --layer M:T[:RHO] a slab of material M (radphys mu --list), thickness T\n"
+    "                    (bare: cm), density RHO in g/cm3 (default: nominal);\n"
+    "                    repeatable, from the source outwards\n"
+    "  --medium M        air (default, 0.001205 g/cm3; air:RHO to change) or vacuum:\n"
+    "                    what fills the rest of the distance\n"
+    "  --buildup M       build-up factor of material M, or none; default: the\n"
+    "                    outermost layer with GP data, else the medium\n"
+    "  --response R      tissue (Sv/h, as the library's dose-rate constant; default),\n"
+    "                    air-kerma (Gy/h) or exposure (R/h)\n"
+    "  --no-daughters    the nuclides' own lines only\n"
+    "  --target RATE     with --solve-layer N: the thickness of layer N that brings\n"
+    "                    the rate to RATE (uSv/h, mGy/h, mR/h ...)\n"
+    "  --hvl M[:RHO]     half- and tenth-value layers of M for this source\n"
+    "  --csv             comma-separated: a header, one line per photon energy, and\n"
+    "                    a last line 'total,...' whose last field is the rate with\n"
+    "                    build-up in the unit the header's last field names\n"
+    "\n"
+    "Single-nuclide form: the dose-rate constant at 1 m, unshielded, of the\n"
+    "nuclide's own lines (no daughters: Cs-137 alone is almost nothing).\n"
+    "  --activity A     activity with unit: Bq, kBq, MBq, GBq, TBq, Ci, mCi, uCi\n"
+    "  --min-energy E   count only lines strictly above E (eV, keV, MeV)\n"
+    "\n"
+    "examples: radphys dose Cs-137=1GBq --distance 1m --layer lead:5cm\n"
+    "          radphys dose Co-60=1GBq --layer concrete:30cm --response air-kerma\n"
+    "          radphys dose Co-60=1GBq --layer lead:1cm --target 10uSv/h --solve-layer 1\n";
+
+// ---- the single-nuclide form: the library's dose-rate constant ----------------
+
+int runConstant(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     RequireExport(reinterpret_cast<const void*>(lib.GETDOSE), "GETDOSE");
     RequireExport(reinterpret_cast<const void*>(lib.GETSV), "GETSV");
     RequireExport(reinterpret_cast<const void*>(lib.GETMCNPWT), "GETMCNPWT");
@@ -35,10 +80,10 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     NuclideIdentity id = TakeNuclideArgument(a.positional, next);
     if (next != a.positional.size()) throw UsageError{"unexpected argument '" + a.positional[next] + "'"};
     double activity = 1.0;
-    if (const std::string* v = a.value("--activity")) activity = ParseActivityBq(*v);
+    if (const std::string* v = a.value("--activity")) activity = ParseActivityBq(*v, "--activity");
     if (activity < 0) throw UsageError{"the activity must not be negative"};
     if (const std::string* v = a.value("--min-energy")) {
-        double e = ParseEnergyEv(*v);
+        double e = ParseEnergyEv(*v, "--min-energy");
         if (e < 0 || e > 2147483647.0) throw UsageError{"the minimum energy must lie between 0 and 2.1 GeV"};
         lib.SETENERGYMIN(static_cast<int32_t>(e));
     }
@@ -60,9 +105,315 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     t.addRow({"dose rate", FormatNumber(rate), "Sv/h at 1 m"});
     t.addRow({"photons per decay", FormatNumber(photons), ""});
     t.print(stdout, a.has("--csv"));
+    // The constant is what the library defines, but it is rarely the number a
+    // user is after: say what it leaves out and where the fuller answer is.
+    std::fprintf(stderr,
+                 "note: %s's own photon lines only, unshielded at 1 m in vacuum; "
+                 "'radphys dose %s=ACTIVITY' adds its daughters in equilibrium and the air\n",
+                 name.c_str(), name.c_str());
     return kExitOk;
 }
 
-const CommandRegistration registration({"dose", "dose rate at 1 m from a point source of a nuclide", kHelp, run});
+// ---- the shielded form ------------------------------------------------------
+
+std::vector<std::string> splitColon(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (;;) {
+        const size_t at = text.find(':', from);
+        parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos) return parts;
+        from = at + 1;
+    }
+}
+
+int32_t materialRow(const std::string& text, const std::string& what) {
+    const std::optional<int32_t> row = FindMaterialRow(text);
+    if (!row || *row < 1) {
+        throw UsageError{what + ": unknown material '" + text + "' (radphys mu --list shows them)"};
+    }
+    return *row;
+}
+
+std::optional<double> densityOf(const std::vector<std::string>& parts, size_t at, const std::string& what) {
+    if (parts.size() <= at) return std::nullopt;
+    const double rho = ParsePlainNumber(parts[at], what + " density");
+    if (!(rho > 0)) throw UsageError{what + ": the density must be positive (g/cm3)"};
+    return rho;
+}
+
+// "lead:5cm", "concrete:30cm:2.35"
+Layer parseLayer(const RadphysLibrary& lib, const std::string& text, size_t number) {
+    const std::string what = "--layer " + std::to_string(number);
+    const std::vector<std::string> parts = splitColon(text);
+    if (parts.size() < 2 || parts.size() > 3) {
+        throw UsageError{what + ": write MATERIAL:THICKNESS or MATERIAL:THICKNESS:DENSITY, as lead:5cm (got '" +
+                         text + "')"};
+    }
+    Layer l;
+    l.material = MaterialOfRow(lib, materialRow(parts[0], what), densityOf(parts, 2, what));
+    l.thicknessCm = ParseLengthCm(parts[1], what + " thickness");
+    if (!(l.thicknessCm >= 0)) throw UsageError{what + ": the thickness must not be negative"};
+    return l;
+}
+
+// Cs-137=1GBq or 1MeV=3e10
+void parseSource(const std::string& text, std::vector<NuclideActivity>& nuclides, std::vector<PhotonLine>& lines) {
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == text.size()) {
+        throw UsageError{"source '" + text + "': write NUCLIDE=ACTIVITY (Cs-137=1GBq) or ENERGY=PHOTONS_PER_S (1MeV=3e10)"};
+    }
+    const std::string left = text.substr(0, eq), right = text.substr(eq + 1);
+    if (const std::optional<NuclideIdentity> id = ParseNuclideName(left)) {
+        const double bq = ParseActivityBq(right, "activity of " + left);
+        if (!(bq >= 0)) throw UsageError{"source '" + text + "': the activity must not be negative"};
+        nuclides.push_back({*id, bq});
+        return;
+    }
+    double energy = 0;
+    try {
+        energy = ParseEnergyEv(left, "source energy");
+    } catch (const InputError&) {
+        throw UsageError{"source '" + text + "': '" + left + "' is neither a nuclide (Cs-137) nor an energy (662keV)"};
+    }
+    const double photons = ParsePlainNumber(right, "photons per second of " + left);
+    if (!(energy > 0)) throw UsageError{"source '" + text + "': the energy must be positive"};
+    if (!(photons >= 0)) throw UsageError{"source '" + text + "': photons per second must not be negative"};
+    lines.push_back({energy, photons});
+}
+
+Response parseResponse(const std::string& text) {
+    if (text == "tissue") return Response::kTissue;
+    if (text == "air-kerma" || text == "air_kerma" || text == "kerma") return Response::kAirKerma;
+    if (text == "exposure") return Response::kExposure;
+    throw UsageError{"--response: '" + text + "' is not one of tissue, air-kerma, exposure"};
+}
+
+Dimension rateDimension(Response r) {
+    switch (r) {
+        case Response::kTissue: return Dimension::DoseEquivalentRate;
+        case Response::kAirKerma: return Dimension::AbsorbedDoseRate;
+        case Response::kExposure: return Dimension::ExposureRate;
+    }
+    return Dimension::DoseEquivalentRate;
+}
+
+// The rate in a unit a person reads without counting zeros.
+std::string readableRate(double value, Response r) {
+    const char* base = ResponseUnit(r);  // "Sv/h", "Gy/h", "R/h"
+    const std::string unit(base);
+    const std::string stem = unit.substr(0, unit.find('/'));
+    const double a = std::fabs(value);
+    struct Prefix {
+        double factor;
+        const char* name;
+    };
+    const Prefix prefixes[] = {{1, ""}, {1e-3, "m"}, {1e-6, "u"}, {1e-9, "n"}};
+    for (const Prefix& p : prefixes) {
+        if (a >= p.factor || p.factor == 1e-9) {
+            return FormatNumber(value / p.factor, 4) + " " + p.name + stem + "/h";
+        }
+    }
+    return FormatNumber(value) + " " + unit;
+}
+
+// Pulls every "--layer X" / "--layer=X" out of the arguments (the option
+// repeats), leaving the rest for the common parser.
+std::vector<std::string> takeRepeated(std::vector<std::string>& args, const std::string& option) {
+    std::vector<std::string> values, rest;
+    for (size_t k = 0; k < args.size(); ++k) {
+        if (args[k] == option) {
+            if (k + 1 >= args.size()) throw UsageError{option + " needs a value"};
+            values.push_back(args[++k]);
+        } else if (args[k].rfind(option + "=", 0) == 0) {
+            values.push_back(args[k].substr(option.size() + 1));
+        } else {
+            rest.push_back(args[k]);
+        }
+    }
+    args = rest;
+    return values;
+}
+
+std::string describeLayer(const Layer& l) {
+    return l.material.name + " " + FormatNumber(l.thicknessCm) + " cm at " + FormatNumber(l.material.density) + " g/cm3";
+}
+
+int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
+    for (auto [fn, name] : {std::pair{reinterpret_cast<const void*>(lib.GETPHOTONS), "GETPHOTONS"},
+                            {reinterpret_cast<const void*>(lib.GETELEM_ATTEN), "GETELEM_ATTEN"},
+                            {reinterpret_cast<const void*>(lib.GETABSORB), "GETABSORB"},
+                            {reinterpret_cast<const void*>(lib.GETEXPOSURE), "GETEXPOSURE"},
+                            {reinterpret_cast<const void*>(lib.LOAD_BUILDUPT), "LOAD_BUILDUPT"},
+                            {reinterpret_cast<const void*>(lib.GETBUILDUP), "GETBUILDUP"},
+                            {reinterpret_cast<const void*>(lib.DECAY), "DECAY"},
+                            {reinterpret_cast<const void*>(lib.RESETMEM), "RESETMEM"},
+                            {reinterpret_cast<const void*>(lib.HALFLIFE), "HALFLIFE"}}) {
+        RequireExport(fn, name);
+    }
+    const std::vector<std::string> layerTexts = takeRepeated(args, "--layer");
+    Arguments a = ParseArguments(
+        args, {"--distance", "--medium", "--buildup", "--response", "--target", "--solve-layer", "--hvl"},
+        {"--csv", "--no-daughters"});
+    const bool csv = a.has("--csv");
+
+    std::vector<NuclideActivity> nuclides;
+    std::vector<PhotonLine> explicitLines;
+    for (const std::string& s : a.positional) parseSource(s, nuclides, explicitLines);
+
+    Geometry g;
+    g.distanceCm = 100.0;
+    if (const std::string* v = a.value("--distance")) g.distanceCm = ParseLengthCm(*v, "--distance");
+    if (!(g.distanceCm > 0)) throw UsageError{"--distance: the distance must be positive"};
+    for (size_t k = 0; k < layerTexts.size(); ++k) g.layers.push_back(parseLayer(lib, layerTexts[k], k + 1));
+    g.medium = DryAir(lib);
+    if (const std::string* v = a.value("--medium")) {
+        const std::vector<std::string> parts = splitColon(*v);
+        if (parts[0] == "vacuum" && parts.size() == 1) {
+            g.vacuum = true;
+        } else if (parts.size() <= 2) {
+            const int32_t row = materialRow(parts[0], "--medium");
+            g.medium = MaterialOfRow(lib, row, row == 122 && parts.size() == 1 ? std::optional<double>(kDryAirDensity)
+                                                                            : densityOf(parts, 1, "--medium"));
+        } else {
+            throw UsageError{"--medium: write air, air:DENSITY, another MATERIAL[:DENSITY], or vacuum"};
+        }
+    }
+    if (const std::string* v = a.value("--buildup")) {
+        if (*v == "none") {
+            g.buildup = {BuildupChoice::kNone, 0};
+        } else {
+            const int32_t row = materialRow(*v, "--buildup");
+            if (!FindGpMaterial(row)) {
+                throw UsageError{"--buildup: no build-up data for " + DescribeMaterialRow(row) +
+                                 " (GP factors exist for 23 elements, air, water and concrete)"};
+            }
+            g.buildup = {BuildupChoice::kMaterial, row};
+        }
+    }
+    if (const std::string* v = a.value("--response")) g.response = parseResponse(*v);
+    const bool daughters = !a.has("--no-daughters");
+
+    const std::string* targetText = a.value("--target");
+    const std::string* solveText = a.value("--solve-layer");
+    if ((targetText == nullptr) != (solveText == nullptr)) {
+        throw UsageError{"--target and --solve-layer go together: the rate to reach and the layer to size"};
+    }
+
+    const PhotonSource source = CollectPhotonSource(lib, nuclides, explicitLines, daughters);
+    FILE* notes = csv ? stderr : stdout;
+
+    // What was asked, in words.
+    std::string described;
+    for (const SourceMember& m : source.members) {
+        described += (described.empty() ? "" : ", ") + NuclideName(m.id.z, m.id.a, m.id.i) + " " +
+                     FormatNumber(m.becquerel, 4) + " Bq" + (m.daughter ? " (in equilibrium)" : "");
+    }
+    for (const PhotonLine& l : explicitLines) {
+        described += (described.empty() ? "" : ", ") + FormatNumber(l.energyEv / 1000.0) + " keV " +
+                     FormatNumber(l.photonsPerSecond, 4) + " photons/s";
+    }
+    std::fprintf(notes, "source: %s\n", described.c_str());
+
+    if (solveText) {
+        const int layer = ParseInteger(*solveText, "--solve-layer");
+        if (layer < 1 || static_cast<size_t>(layer) > g.layers.size()) {
+            throw UsageError{"--solve-layer: there is no layer " + *solveText + " (" + std::to_string(g.layers.size()) +
+                             " given with --layer)"};
+        }
+        const Quantity target = ParseQuantity(*targetText, rateDimension(g.response), "--target");
+        if (!(target.value > 0)) throw UsageError{"--target: the target rate must be positive"};
+        const double t = ThicknessForTarget(lib, source.lines, g, static_cast<size_t>(layer - 1), target.value);
+        g.layers[static_cast<size_t>(layer - 1)].thicknessCm = t;
+        std::fprintf(notes, "solved: layer %d (%s) %s cm brings the rate to %s\n", layer,
+                     g.layers[static_cast<size_t>(layer - 1)].material.name.c_str(), FormatNumber(t, 5).c_str(),
+                     readableRate(target.value, g.response).c_str());
+    }
+
+    const DoseResult r = PointKernelDose(lib, source.lines, g);
+
+    if (!csv) {
+        std::string geometry = "distance " + FormatNumber(g.distanceCm) + " cm";
+        for (size_t k = 0; k < g.layers.size(); ++k) {
+            geometry += "; layer " + std::to_string(k + 1) + ": " + describeLayer(g.layers[k]);
+        }
+        double layerCm = 0;
+        for (const Layer& l : g.layers) layerCm += l.thicknessCm;
+        geometry += g.vacuum ? "; vacuum" : "; medium: " + g.medium.name + " at " + FormatNumber(g.medium.density) +
+                                                " g/cm3 over " + FormatNumber(g.distanceCm - layerCm) + " cm";
+        std::printf("geometry: %s\n", geometry.c_str());
+        std::printf("build-up: %s (%s)\n", r.buildupMaterial.c_str(), r.buildupReason.c_str());
+        std::printf("response: %s, %s\n\n", ResponseName(g.response), ResponseUnit(g.response));
+    }
+
+    const std::string unit = ResponseUnit(g.response);
+    TextTable t({"energy_keV", "photons_per_s", "mfp", "buildup", "uncollided_" + unit, "total_" + unit});
+    for (const LineDose& d : r.lines) {
+        t.addRow({FormatNumber(d.energyEv / 1000.0, 7), FormatNumber(d.photonsPerSecond, 5),
+                  d.absorbed ? "inf" : FormatNumber(d.mfp, 5), FormatNumber(d.buildup, 5), FormatNumber(d.uncollided, 5),
+                  FormatNumber(d.total, 5)});
+    }
+    double photons = 0;
+    for (const PhotonLine& l : source.lines) photons += l.photonsPerSecond;
+    t.addRow({"total", FormatNumber(photons, 5), "", "", FormatNumber(r.uncollided, 5), FormatNumber(r.total, 5)});
+    t.print(stdout, csv);
+
+    if (!csv) {
+        std::printf("\n%s: %s with build-up, %s uncollided\n", ResponseName(g.response),
+                    readableRate(r.total, g.response).c_str(), readableRate(r.uncollided, g.response).c_str());
+    }
+    if (source.droppedLines > 0) {
+        std::fprintf(notes, "note: %d line(s) at or below 1 keV (%s photons/s) left out: no material lets them through\n",
+                     source.droppedLines, FormatNumber(source.droppedPhotonsPerSecond, 4).c_str());
+    }
+    if (r.linesBelowBuildupData > 0) {
+        std::fprintf(notes, "note: %d line(s) below the lowest build-up energy of %s use B = 1\n",
+                     r.linesBelowBuildupData, r.buildupMaterial.c_str());
+    }
+    if (r.linesBeyondBuildupData > 0) {
+        std::fprintf(notes, "note: %d line(s) deeper than 40 mfp use the build-up factor at 40 mfp\n",
+                     r.linesBeyondBuildupData);
+    }
+    if (r.linesAbsorbed > 0) {
+        std::fprintf(notes, "note: %d line(s) below a layer's first tabulated energy are stopped\n", r.linesAbsorbed);
+    }
+    if (source.lines.empty()) std::fprintf(notes, "note: the source has no photon lines above 1 keV\n");
+
+    if (const std::string* v = a.value("--hvl")) {
+        const std::vector<std::string> parts = splitColon(*v);
+        if (parts.size() > 2) throw UsageError{"--hvl: write MATERIAL or MATERIAL:DENSITY"};
+        const ShieldMaterial m = MaterialOfRow(lib, materialRow(parts[0], "--hvl"), densityOf(parts, 1, "--hvl"));
+        const ValueLayers v2 = HalfAndTenthValueLayers(lib, source.lines, m, g.response);
+        std::fprintf(notes, "%s at %s g/cm3: HVL %s cm, TVL %s cm %s; narrow beam HVL %s cm, TVL %s cm\n",
+                     m.name.c_str(), FormatNumber(m.density).c_str(), FormatNumber(v2.halfCm, 4).c_str(),
+                     FormatNumber(v2.tenthCm, 4).c_str(),
+                     v2.withBuildup ? "with build-up" : "(no build-up data: narrow beam)",
+                     FormatNumber(v2.narrowHalfCm, 4).c_str(), FormatNumber(v2.narrowTenthCm, 4).c_str());
+    }
+    return kExitOk;
+}
+
+bool isShieldedForm(const std::vector<std::string>& args) {
+    for (const std::string& s : args) {
+        if (s.rfind("--", 0) == 0) continue;
+        if (s.find('=') != std::string::npos) return true;
+    }
+    return false;
+}
+
+int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
+    if (!isShieldedForm(args)) return runConstant(lib, args);
+    try {
+        return runShielded(lib, args);
+    } catch (const InputError& e) {
+        throw UsageError{e.what()};
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "radphys dose: %s\n", e.what());
+        return kExitLibraryError;
+    }
+}
+
+const CommandRegistration registration({"dose", "dose rate of a point source, bare or through shields with build-up",
+                                         kHelp, run});
 
 }  // namespace

@@ -25,7 +25,7 @@ const char kHelp[] =
     "\n"
     "  --gamma         gamma lines only\n"
     "  --xray          X-ray and annihilation lines only\n"
-    "  --min-energy E  keep only lines strictly above E (eV, keV, MeV; bare: eV),\n"
+    "  --min-energy E  keep only lines strictly above E (eV, keV, MeV; a unit is needed),\n"
     "                  rounded to a whole eV; default 0\n"
     "\n"
     "NUCLIDE is a name (Co-60, Co60, Tc-99m, Ir-192m2) or Z A I (27 60 0).\n"
@@ -35,8 +35,8 @@ const char kHelp[] =
 // The library's cut-off is a whole number of eV, at least 0.
 int32_t CutoffFromOption(const std::string* text) {
     if (!text) return 0;
-    const double ev = std::round(ParseEnergyEv(*text));
-    if (ev < 0 || ev > 2147483647.0) throw UsageError{"--min-energy must lie between 0 and 2147483647 eV"};
+    const double ev = std::round(ParseEnergyEv(*text, "--min-energy"));
+    if (ev < 0 || ev > 2147483647.0) throw UsageError{"--min-energy: must lie between 0 and 2147483647 eV"};
     return static_cast<int32_t>(ev);
 }
 

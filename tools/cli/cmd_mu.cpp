@@ -27,7 +27,8 @@ const char kHelp[] =
     "mixture by its short name (water, air, concrete, concrete_barite, tissue,\n"
     "bone, polyethylene, pmma, lead_glass, ...), or a coefficient row number\n"
     "(1..92 the elements by atomic number, 120..154 the compounds).\n"
-    "ENERGY takes eV, keV or MeV (bare: eV).\n"
+    "ENERGY needs a unit: eV, keV, MeV (any case: KeV, kev). Energies outside the\n"
+    "tables (1 keV to 20 MeV) are reported and the others still printed (exit 1).\n"
     "\n"
     "  --list   list every material with its row and short name\n"
     "\n"
@@ -60,22 +61,31 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     const std::optional<int32_t> row = FindMaterialRow(a.positional[0]);
     if (!row) throw UsageError{"unknown material '" + a.positional[0] + "' (radphys mu --list shows them)"};
 
-    TextTable t({"energy (keV)", "mu/rho (cm2/g)", "mu_en/rho (cm2/g)"});
+    // Every energy is read before anything is computed: a typing error stops
+    // the command (exit 2); an energy the tables do not cover is reported and
+    // the others are still printed (exit 1).
+    std::vector<double> energies;
     for (size_t k = 1; k < a.positional.size(); ++k) {
-        const double energyEv = ParseEnergyEv(a.positional[k]);
-        if (!(energyEv > 0)) throw UsageError{"the energy must be positive: '" + a.positional[k] + "'"};
+        const double energyEv = ParseEnergyEv(a.positional[k], "energy");
+        if (!(energyEv > 0)) throw InputError("energy: must be above 0: '" + a.positional[k] + "'");
+        energies.push_back(energyEv);
+    }
+    TextTable t({"energy (keV)", "mu/rho (cm2/g)", "mu_en/rho (cm2/g)"});
+    int result = kExitOk;
+    for (const double energyEv : energies) {
         const double mu = lib.GETELEM_ATTEN(*row, energyEv);
         const double muEn = lib.GETELEM_ATTEN_ENG(*row, energyEv);
         if (mu < 0 || muEn < 0) {
-            std::fprintf(stderr, "radphys mu: %s eV for %s %s\n", FormatNumber(energyEv).c_str(),
+            std::fprintf(stderr, "radphys mu: %s keV for %s %s\n", FormatNumber(energyEv / 1000.0, 8).c_str(),
                          DescribeMaterialRow(*row).c_str(), failureText(mu < 0 ? mu : muEn));
-            return kExitLibraryError;
+            result = kExitLibraryError;
+            continue;
         }
         t.addRow({FormatNumber(energyEv / 1000.0, 8), FormatNumber(mu), FormatNumber(muEn)});
     }
     if (!csv) std::printf("%s\n", DescribeMaterialRow(*row).c_str());
     t.print(stdout, csv);
-    return kExitOk;
+    return result;
 }
 
 const CommandRegistration registration({"mu", "mass attenuation and energy-absorption coefficients (NIST)", kHelp,

@@ -28,8 +28,8 @@ const char kHelp[] =
     "  --material M    element symbol or name, compound short name or row number,\n"
     "                  as for radphys mu (radphys mu --list shows them)\n"
     "  --density RHO   g/cm^3, positive\n"
-    "  --thickness T   mm, cm or m (bare: cm)\n"
-    "  --energy E      eV, keV or MeV (bare: eV)\n"
+    "  --thickness T   um, mm, cm, m, in, ft (bare: cm)\n"
+    "  --energy E      eV, keV or MeV (a unit is needed: 1250keV, 1.25MeV)\n"
     "\n"
     "example: radphys shield --material concrete --density 2.3 --thickness 30cm --energy 1.25MeV\n";
 
@@ -43,7 +43,7 @@ const char* failureText(double code) {
     if (code == -10) return "the energy lies below the material's first tabulated energy (about 1 keV)";
     if (code == -9) return "the energy lies outside the tables (they end at 20 MeV)";
     if (code == -2) return "the material's row holds no data (rows 1..92 and 120..154 do)";
-    return "the library refused the shield";
+    return "the library could not attenuate";
 }
 
 int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
@@ -56,21 +56,22 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
 
     const std::string& materialText = requireValue(a, "--material");
     const std::optional<int32_t> row = FindMaterialRow(materialText);
-    if (!row || *row < 1) throw UsageError{"unknown material '" + materialText + "' (radphys mu --list shows them)"};
-    const double density = ParsePlainNumber(requireValue(a, "--density"), "density");
-    if (!(density > 0)) throw UsageError{"the density must be positive (g/cm^3)"};
-    const double thickness = ParseLengthCm(requireValue(a, "--thickness"));
-    if (!(thickness >= 0)) throw UsageError{"the thickness must not be negative"};
-    const double energyEv = ParseEnergyEv(requireValue(a, "--energy"));
-    if (!(energyEv > 0)) throw UsageError{"the energy must be positive"};
+    if (!row || *row < 1)
+        throw UsageError{"--material: unknown material '" + materialText + "' (radphys mu --list shows them)"};
+    const double density = ParsePlainNumber(requireValue(a, "--density"), "--density");
+    if (!(density > 0)) throw UsageError{"--density: must be above 0 (g/cm^3)"};
+    const double thickness = ParseLengthCm(requireValue(a, "--thickness"), "--thickness");
+    if (!(thickness >= 0)) throw UsageError{"--thickness: must not be negative"};
+    const double energyEv = ParseEnergyEv(requireValue(a, "--energy"), "--energy");
+    if (!(energyEv > 0)) throw UsageError{"--energy: must be above 0"};
 
     // One component of weight 1; the list ends at the first row entry <= 0.
     const double composition[] = {density, static_cast<double>(*row), 0.0};
     const double thicknessAndWeights[] = {thickness, 1.0};
     const int32_t loaded = lib.LOAD_SHIELD(composition, thicknessAndWeights);
     if (loaded < 0) {
-        std::fprintf(stderr, "radphys shield: the library refused the shield (code %d)\n", loaded);
-        return kExitLibraryError;
+        throw LibraryError(loaded == -11 ? "the library refused the shield's density"
+                                         : "the library refused the shield's composition");
     }
     const double mu = lib.PHOTONATTEN(energyEv);
     const double paths = lib.GETMFP(energyEv);

@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "host_error.h"
 #include "library.h"
+
+// The subcommands use the host-support library's loader, units, names and
+// materials throughout.
+using namespace radphys::host;
 
 // Exit codes shared by every subcommand.
 enum ExitCode : int {
@@ -28,10 +33,9 @@ struct CommandRegistration {
     explicit CommandRegistration(const Command& c);
 };
 
-// Throw to stop a subcommand with a message and the usage exit code.
-struct UsageError {
-    std::string message;
-};
+// Throw to stop a subcommand with a message and the usage exit code; the
+// host-support library's parsers throw the same type.
+using UsageError = radphys::host::InputError;
 
 // Throw when a needed export is missing from the loaded library.
 void RequireExport(const void* fn, const char* name);

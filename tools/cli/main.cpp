@@ -1,10 +1,12 @@
 // radphys: command-line host of libradphys.so.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "command.h"
+#include "radphys.h"
 
 namespace {
 
@@ -19,39 +21,49 @@ struct MissingExport {
 
 void listCommands(FILE* out) {
     std::fprintf(out,
-                 "usage: radphys <command> [arguments]   (radphys <command> --help for details)\n\n"
+                 "usage: radphys <command> [arguments]   (radphys <command> --help for details)\n"
+                 "       radphys --version\n\n"
                  "commands:\n");
     for (const Command& c : Commands()) std::fprintf(out, "  %-10s %s\n", c.name, c.summary);
     std::fprintf(out,
-                 "\nexit codes: 0 success, 1 the library reported an error, 2 bad arguments,\n"
-                 "            3 libradphys.so not found (set RADPHYS_LIBRARY to its path)\n");
+                 "\nexit codes: 0 success, 1 the library reported an error (or the output could not\n"
+                 "            be written), 2 bad arguments, 3 libradphys.so not found (set\n"
+                 "            RADPHYS_LIBRARY to its path)\n");
 }
 
-}  // namespace
-
-const std::vector<Command>& Commands() { return registry(); }
-
-CommandRegistration::CommandRegistration(const Command& c) {
-    auto& r = registry();
-    auto at = r.begin();
-    while (at != r.end() && std::strcmp(at->name, c.name) < 0) ++at;
-    r.insert(at, c);
+int printVersion() {
+    std::printf("radphys %s\n", RADPHYS_VERSION_STRING);
+    RadphysLibrary lib;
+    std::string error;
+    if (!LoadRadphys(lib, error) || !lib.GETVERSION) {
+        std::printf("library: not found (%s)\n", error.c_str());
+        return kExitNoLibrary;
+    }
+    std::printf("library: %s, version %d\n", lib.path.c_str(), lib.GETVERSION());
+    return kExitOk;
 }
 
-void RequireExport(const void* fn, const char* name) {
-    if (!fn) throw MissingExport{name};
+// Output goes through stdio's buffer: a full disk or a closed pipe shows only
+// when it is flushed, so the exit code is decided after the flush.
+int finish(int code) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "radphys: cannot write the output: %s\n", std::strerror(errno));
+        return code == kExitOk ? kExitLibraryError : code;
+    }
+    return code;
 }
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (argc < 2) {
-        listCommands(stdout);
-        return kExitOk;
+        listCommands(stderr);
+        return kExitUsage;
     }
     std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         listCommands(stdout);
         return kExitOk;
     }
+    if (name == "--version" || name == "-V" || name == "version") return printVersion();
     const Command* command = nullptr;
     for (const Command& c : Commands())
         if (name == c.name) command = &c;
@@ -73,14 +85,34 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "radphys: cannot load libradphys.so: %s\n", error.c_str());
         return kExitNoLibrary;
     }
+    SetActiveLibrary(&lib);
     try {
         return command->run(lib, args);
-    } catch (const UsageError& e) {
-        std::fprintf(stderr, "radphys %s: %s\n(see radphys %s --help)\n", command->name,
-                     e.message.c_str(), command->name);
+    } catch (const InputError& e) {
+        std::fprintf(stderr, "radphys %s: %s\n(see radphys %s --help)\n", command->name, e.what(), command->name);
         return kExitUsage;
+    } catch (const LibraryError& e) {
+        std::fprintf(stderr, "radphys %s: %s\n", command->name, e.what());
+        return kExitLibraryError;
     } catch (const MissingExport& e) {
         std::fprintf(stderr, "radphys: %s lacks the export %s\n", lib.path.c_str(), e.name.c_str());
         return kExitNoLibrary;
     }
 }
+
+}  // namespace
+
+const std::vector<Command>& Commands() { return registry(); }
+
+CommandRegistration::CommandRegistration(const Command& c) {
+    auto& r = registry();
+    auto at = r.begin();
+    while (at != r.end() && std::strcmp(at->name, c.name) < 0) ++at;
+    r.insert(at, c);
+}
+
+void RequireExport(const void* fn, const char* name) {
+    if (!fn) throw MissingExport{name};
+}
+
+int main(int argc, char** argv) { return finish(run(argc, argv)); }

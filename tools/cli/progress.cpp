@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
-Progress::Progress() : shown_(isatty(STDOUT_FILENO) == 1) {}
+// The line is redrawn with a carriage return and an erase-line escape, which
+// only a terminal understands: in a file or a pipe they would be noise.
+Progress::Progress() : shown_(isatty(STDERR_FILENO) == 1) {}
 
 Progress::~Progress() { finish(); }
 

@@ -1,6 +1,6 @@
-// Progress of a long computation, shown on stderr only when stdout is a
-// terminal (a person is watching); nothing at all when output goes to a file
-// or a pipe, so that tables stay clean for scripts.
+// Progress of a long computation, shown on stderr only when stderr is a
+// terminal (a person is watching); nothing at all when stderr goes to a file
+// or a pipe, so that logs hold no escape codes.
 #pragma once
 
 #include <string>

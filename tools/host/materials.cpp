@@ -6,6 +6,7 @@
 
 #include "nuclide_names.h"
 
+namespace radphys::host {
 namespace {
 
 constexpr int32_t kLastElementRow = 92;
@@ -40,49 +41,53 @@ struct Compound {
     const char* key;
     const char* alias;
     const char* description;
+    double density;  // g/cm^3, nominal, from the NIST table
 };
 const Compound kCompounds[] = {
-    {120, "a150", "", "A-150 tissue-equivalent plastic"},
-    {121, "adipose", "", "adipose tissue (ICRU-44)"},
-    {122, "air", "dry-air", "dry air, near sea level"},
-    {123, "alanine", "", "alanine (C3H7NO2)"},
-    {124, "bakelite", "", "phenol-formaldehyde resin (Bakelite)"},
-    {125, "blood", "", "whole blood (ICRU-44)"},
-    {126, "b100", "", "B-100 bone-equivalent plastic"},
-    {127, "bone", "cortical-bone", "cortical bone (ICRU-44)"},
-    {128, "brain", "", "brain, grey/white matter (ICRU-44)"},
-    {129, "breast", "", "breast tissue (ICRU-44)"},
-    {130, "c552", "", "C-552 air-equivalent plastic"},
-    {131, "concrete_barite", "barite-concrete", "barite concrete (type BA)"},
-    {132, "concrete", "ordinary-concrete", "ordinary concrete"},
-    {133, "eye", "eye-lens", "eye lens (ICRU-44)"},
-    {134, "gafchromic", "", "radiochromic film sensor layer (Gafchromic)"},
-    {135, "pyrex", "borosilicate-glass", "borosilicate glass (Pyrex)"},
-    {136, "lead_glass", "", "lead glass"},
-    {137, "lung", "", "lung tissue (ICRU-44)"},
-    {138, "muscle", "skeletal-muscle", "skeletal muscle (ICRU-44)"},
-    {139, "ovary", "", "ovary (ICRU-44)"},
-    {140, "kodak", "", "photographic emulsion, Kodak type AA"},
-    {141, "photo_emulsion", "nuclear-emulsion", "standard nuclear photographic emulsion"},
-    {142, "vinyltoluene", "", "vinyltoluene plastic scintillator"},
-    {143, "mylar", "pet", "polyethylene terephthalate (Mylar)"},
-    {144, "polyethylene", "", "polyethylene (C2H4)n"},
-    {145, "pmma", "", "polymethyl methacrylate (acrylic)"},
-    {146, "polystyrene", "", "polystyrene (C8H8)n"},
-    {147, "teflon", "ptfe", "polytetrafluoroethylene (Teflon)"},
-    {148, "pvc", "", "polyvinyl chloride"},
-    {149, "nylonfilm", "", "radiochromic dye film, nylon base"},
-    {150, "temethane", "", "tissue-equivalent gas, methane based"},
-    {151, "tepropane", "", "tissue-equivalent gas, propane based"},
-    {152, "tissue4", "", "soft tissue, ICRU four-component"},
-    {153, "tissue", "soft-tissue", "soft tissue (ICRU-44)"},
-    {154, "water", "", "liquid water (H2O)"},
+    {120, "a150", "", "A-150 tissue-equivalent plastic", 1.127},
+    {121, "adipose", "", "adipose tissue (ICRU-44)", 0.95},
+    {122, "air", "dry-air", "dry air, near sea level", 0.001205},
+    {123, "alanine", "", "alanine (C3H7NO2)", 1.424},
+    {124, "bakelite", "", "phenol-formaldehyde resin (Bakelite)", 1.25},
+    {125, "blood", "", "whole blood (ICRU-44)", 1.06},
+    {126, "b100", "", "B-100 bone-equivalent plastic", 1.45},
+    {127, "bone", "cortical-bone", "cortical bone (ICRU-44)", 1.92},
+    {128, "brain", "", "brain, grey/white matter (ICRU-44)", 1.04},
+    {129, "breast", "", "breast tissue (ICRU-44)", 1.02},
+    {130, "c552", "", "C-552 air-equivalent plastic", 1.76},
+    {131, "concrete_barite", "barite-concrete", "barite concrete (type BA)", 3.35},
+    {132, "concrete", "ordinary-concrete", "ordinary concrete", 2.3},
+    {133, "eye", "eye-lens", "eye lens (ICRU-44)", 1.07},
+    {134, "gafchromic", "", "radiochromic film sensor layer (Gafchromic)", 1.3},
+    {135, "pyrex", "borosilicate-glass", "borosilicate glass (Pyrex)", 2.23},
+    {136, "lead_glass", "", "lead glass", 6.22},
+    {137, "lung", "", "lung tissue (ICRU-44)", 1.05},
+    {138, "muscle", "skeletal-muscle", "skeletal muscle (ICRU-44)", 1.05},
+    {139, "ovary", "", "ovary (ICRU-44)", 1.05},
+    {140, "kodak", "", "photographic emulsion, Kodak type AA", 2.2},
+    {141, "photo_emulsion", "nuclear-emulsion", "standard nuclear photographic emulsion", 3.815},
+    {142, "vinyltoluene", "", "vinyltoluene plastic scintillator", 1.032},
+    {143, "mylar", "pet", "polyethylene terephthalate (Mylar)", 1.38},
+    {144, "polyethylene", "", "polyethylene (C2H4)n", 0.93},
+    {145, "pmma", "", "polymethyl methacrylate (acrylic)", 1.19},
+    {146, "polystyrene", "", "polystyrene (C8H8)n", 1.06},
+    {147, "teflon", "ptfe", "polytetrafluoroethylene (Teflon)", 2.25},
+    {148, "pvc", "", "polyvinyl chloride", 1.406},
+    {149, "nylonfilm", "", "radiochromic dye film, nylon base", 1.08},
+    {150, "temethane", "", "tissue-equivalent gas, methane based", 0.001064},
+    {151, "tepropane", "", "tissue-equivalent gas, propane based", 0.001826},
+    {152, "tissue4", "", "soft tissue, ICRU four-component", 1.0},
+    {153, "tissue", "soft-tissue", "soft tissue (ICRU-44)", 1.06},
+    {154, "water", "", "liquid water (H2O)", 1.0},
 };
 
-// Lower case, '_' read as '-'.
+// Lower case, without '-', '_' and spaces: "Lead glass", "lead_glass" and
+// "lead-glass" are one name.
 std::string normalised(const std::string& text) {
     std::string out;
-    for (char c : text) out += c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : text)
+        if (c != '-' && c != '_' && !std::isspace(static_cast<unsigned char>(c)))
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -101,8 +106,8 @@ std::optional<int32_t> parseRowNumber(const std::string& text) {
 const std::vector<MaterialRow>& MaterialRows() {
     static const std::vector<MaterialRow> rows = [] {
         std::vector<MaterialRow> all;
-        for (int32_t z = 1; z <= kLastElementRow; ++z) all.push_back({z, ElementSymbol(z), kElementNames[z]});
-        for (const Compound& c : kCompounds) all.push_back({c.row, c.key, c.description});
+        for (int32_t z = 1; z <= kLastElementRow; ++z) all.push_back({z, ElementSymbol(z), kElementNames[z], 0.0});
+        for (const Compound& c : kCompounds) all.push_back({c.row, c.key, c.description, c.density});
         return all;
     }();
     return rows;
@@ -111,14 +116,14 @@ const std::vector<MaterialRow>& MaterialRows() {
 std::optional<int32_t> FindMaterialRow(const std::string& text) {
     const std::string name = normalised(text);
     for (const Compound& c : kCompounds)
-        if (name == normalised(c.key) || (*c.alias && name == c.alias)) return c.row;
+        if (name == normalised(c.key) || (*c.alias && name == normalised(c.alias))) return c.row;
     for (int32_t z = 1; z <= kLastElementRow; ++z)
         if (name == kElementNames[z]) return z;
     for (const Alias& a : kElementAliases)
         if (name == a.name) return a.row;
-    const int32_t z = AtomicNumberOf(text);
+    const int32_t z = AtomicNumberOf(name);
     if (z >= 1 && z <= kLastElementRow) return z;
-    return parseRowNumber(text);
+    return parseRowNumber(name);
 }
 
 std::string DescribeMaterialRow(int32_t row) {
@@ -126,3 +131,5 @@ std::string DescribeMaterialRow(int32_t row) {
         if (m.row == row) return m.description + " (" + m.key + ", row " + std::to_string(row) + ")";
     return "row " + std::to_string(row);
 }
+
+}  // namespace radphys::host

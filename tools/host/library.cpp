@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 
+namespace radphys::host {
 namespace {
 
 std::string executableDir() {
@@ -17,15 +18,47 @@ std::string executableDir() {
     return slash == std::string::npos ? std::string{} : path.substr(0, slash);
 }
 
+// The folder of this host-support library itself: an installed tree keeps
+// libradphys.so beside it, whoever the host is.
+std::string hostLibraryDir() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&hostLibraryDir), &info) == 0 || !info.dli_fname) return {};
+    std::string path = info.dli_fname;
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string{} : path.substr(0, slash);
+}
+
 template <typename F>
 void bind(void* handle, F& fn, const char* name) {
     fn = reinterpret_cast<F>(dlsym(handle, name));
 }
 
+void bindAll(void* handle, RadphysLibrary& lib);
+
 }  // namespace
 
+namespace {
+const RadphysLibrary* activeLibrary = nullptr;
+}  // namespace
+
+void SetActiveLibrary(const RadphysLibrary* lib) { activeLibrary = lib; }
+const RadphysLibrary* ActiveLibrary() { return activeLibrary; }
+
+bool BindRadphys(RadphysLibrary& lib, const std::string& path, std::string& error) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        error = why ? why : "cannot load " + path;
+        return false;
+    }
+    lib = RadphysLibrary{};
+    lib.path = path;
+    bindAll(handle, lib);
+    return true;
+}
+
 bool LoadRadphys(RadphysLibrary& lib, std::string& error) {
-    std::string candidates[5];
+    std::string candidates[8];
     int n = 0;
     if (const char* env = std::getenv("RADPHYS_LIBRARY"); env && *env) {
         candidates[n++] = env;  // an explicit choice is the only one tried
@@ -37,6 +70,11 @@ bool LoadRadphys(RadphysLibrary& lib, std::string& error) {
         // RPATH or LD_LIBRARY_PATH, wherever the tree was installed or moved.
         if (!dir.empty()) candidates[n++] = dir + "/" RADPHYS_INSTALLED_LIBRARY_FROM_BINDIR;
 #endif
+        std::string hostDir = hostLibraryDir();
+        if (!hostDir.empty() && hostDir != dir) {
+            candidates[n++] = hostDir + "/libradphys.so";
+            candidates[n++] = hostDir + "/libradphys.so.1";
+        }
         candidates[n++] = "libradphys.so";
         candidates[n++] = "libradphys.so.1";  // a runtime-only system install
     }
@@ -47,7 +85,13 @@ bool LoadRadphys(RadphysLibrary& lib, std::string& error) {
         else error = dlerror();
     }
     if (!handle) return false;
+    bindAll(handle, lib);
+    return true;
+}
 
+namespace {
+
+void bindAll(void* handle, RadphysLibrary& lib) {
     bind(handle, lib.SETENERGYMIN, "SETENERGYMIN");
     bind(handle, lib.GETENERGYMIN, "GETENERGYMIN");
     bind(handle, lib.GETVERSION, "GETVERSION");
@@ -79,5 +123,7 @@ bool LoadRadphys(RadphysLibrary& lib, std::string& error) {
     bind(handle, lib.PHOTONENGABS, "_ZN9MathFuncs11MyMathFuncs12PHOTONENGABSEd");
     bind(handle, lib.GETMFP, "_ZN9MathFuncs11MyMathFuncs6GETMFPEd");
     bind(handle, lib.LOAD_TAYLORS, "_ZN9MathFuncs11MyMathFuncs12LOAD_TAYLORSEPdS1_S1_S1_");
-    return true;
 }
+
+}  // namespace
+}  // namespace radphys::host

@@ -1,9 +1,13 @@
-// The CLI is a host like any other: it loads libradphys.so at run time and
-// binds the exports by name.
+// Loading libradphys.so at run time and binding its exports by name: the
+// command line and the Python package (through the C interface) both use it,
+// so that the search order and the seven mangled member names live in one
+// place.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+namespace radphys::host {
 
 struct RadphysLibrary {
     int32_t (*SETENERGYMIN)(int32_t) = nullptr;
@@ -44,6 +48,20 @@ struct RadphysLibrary {
 
 // Loads the library: $RADPHYS_LIBRARY if set (and nothing else), else
 // libradphys.so beside the executable (the build tree), else ../lib beside it
-// (an installed tree), else the system search path. On failure returns false
-// and says why in `error`. Exports the library lacks stay null.
+// (an installed tree), else beside this host-support library, else the system
+// search path. On failure returns false and says why in `error`. Exports the
+// library lacks stay null.
 bool LoadRadphys(RadphysLibrary& lib, std::string& error);
+
+// Binds the library at exactly `path` (a host that has already loaded it,
+// such as Python's ctypes, passes its path: dlopen hands back the same
+// instance, so both talk to one library state). False and `error` on failure.
+bool BindRadphys(RadphysLibrary& lib, const std::string& path, std::string& error);
+
+// The library that name resolution consults (a bare "m" isomer) when no
+// library is passed explicitly: the command line sets it after loading, the C
+// interface when Python binds. Null until set; the caller keeps it alive.
+void SetActiveLibrary(const RadphysLibrary* lib);
+const RadphysLibrary* ActiveLibrary();
+
+}  // namespace radphys::host

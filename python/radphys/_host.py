@@ -1,0 +1,271 @@
+"""The hosts' support library, libradphys_host.so, bound with ctypes.
+
+Units, nuclide names and the material table have one home, shared with the
+``radphys`` command: this package reads quantities ("10 y", "1 GBq"), names
+("Ir-192n") and materials ("lead") through it, so both hosts accept exactly
+the same spellings.
+
+Where libradphys_host.so is looked for, in this order:
+
+1. ``$RADPHYS_HOST_LIBRARY``: when set, the only place tried.
+2. ``libradphys_host.so`` in the package's own directory.
+3. The place recorded by the build or the install in ``_location.py``.
+4. Beside the libradphys.so this package loaded.
+5. ``<checkout>/build`` when imported from the source tree.
+6. The system search path.
+
+Once loaded it is bound to the very libradphys.so that this package loaded
+(the same file, so the same library state).
+"""
+
+import ctypes
+import os
+
+from . import _library
+from .errors import (ExportError, InputError, LibraryNotFoundError, MaterialError, NuclideNameError,
+                     NuclideNotFoundError, UnitError)
+
+_MESSAGE_SIZE = 1024
+_c_int32 = ctypes.c_int32
+_p_int32 = ctypes.POINTER(ctypes.c_int32)
+_p_double = ctypes.POINTER(ctypes.c_double)
+_c_char_p = ctypes.c_char_p
+
+# The C interface: name -> (result type, argument types).
+_SIGNATURES = {
+    "rphost_bind_library": (_c_int32, [_c_char_p, _c_char_p, _c_int32]),
+    "rphost_parse_quantity": (_c_int32, [_c_char_p, _c_char_p, _c_char_p, _p_double, _c_char_p, _c_int32]),
+    "rphost_parse_unit": (_c_int32, [_c_char_p, _c_char_p, _c_char_p, _p_double, _c_char_p, _c_int32,
+                                     _c_char_p, _c_int32]),
+    "rphost_parse_amount": (_c_int32, [_c_char_p, _c_char_p, _p_double, _p_int32, _c_char_p, _c_int32]),
+    "rphost_parse_nuclide": (_c_int32, [_c_char_p, _c_char_p, _p_int32, _p_int32, _p_int32, _c_char_p,
+                                        _c_int32]),
+    "rphost_nuclide_name": (_c_int32, [_c_int32, _c_int32, _c_int32, _c_char_p, _c_int32]),
+    "rphost_material_row": (_c_int32, [_c_char_p, _p_int32, _c_char_p, _c_int32]),
+    "rphost_material_count": (_c_int32, []),
+    "rphost_grams_of_amount": (_c_int32, [_c_int32, _c_int32, _c_int32, ctypes.c_double, _c_int32, _c_char_p,
+                                          _p_double, _c_char_p, _c_int32]),
+    "rphost_decay_status_text": (_c_int32, [_c_int32, _c_char_p, _c_int32]),
+    "rphost_inventory_spectrum": (_c_int32, [_p_int32, _p_int32, _p_int32, _p_double, _c_int32, _c_int32,
+                                             _p_double, _p_double, _c_int32, _p_int32, _c_char_p, _c_int32]),
+    "rphost_material_entry": (_c_int32, [_c_int32, _p_int32, _c_char_p, _c_int32, _c_char_p, _c_int32,
+                                         _p_double]),
+}
+
+_PACKAGE_DIR = os.path.dirname(os.path.abspath(__file__))
+_NAME = "libradphys_host.so"
+
+
+def _candidates():
+    env = os.environ.get("RADPHYS_HOST_LIBRARY")
+    if env:
+        return [(env, "$RADPHYS_HOST_LIBRARY")]
+    found = [(os.path.join(_PACKAGE_DIR, _NAME), "beside the package")]
+    try:
+        from . import _location
+    except ImportError:
+        _location = None
+    if _location is not None:
+        if getattr(_location, "HOST_LIBRARY", None):
+            found.append((_location.HOST_LIBRARY, "the build that copied this package"))
+        if getattr(_location, "HOST_LIBRARY_RELATIVE", None):
+            found.append((os.path.normpath(os.path.join(_PACKAGE_DIR, _location.HOST_LIBRARY_RELATIVE)),
+                          "the installed tree"))
+    library_dir = os.path.dirname(_library.library_path())
+    if library_dir:
+        found.append((os.path.join(library_dir, _NAME), "beside libradphys.so"))
+    checkout = os.path.dirname(os.path.dirname(_PACKAGE_DIR))
+    if os.path.isfile(os.path.join(checkout, "CMakeLists.txt")):
+        found.append((os.path.join(checkout, "build", _NAME), "the source tree's build/"))
+    found.append((_NAME, "the system search path"))
+    return found
+
+
+class HostLibrary:
+    """libradphys_host.so, loaded and bound to the libradphys.so in use."""
+
+    def __init__(self):
+        tried = []
+        self.cdll = None
+        for candidate, why in _candidates():
+            if os.sep in candidate and not os.path.exists(candidate):
+                tried.append("%s (%s): no such file" % (candidate, why))
+                continue
+            try:
+                self.cdll = ctypes.CDLL(candidate)
+            except OSError as e:
+                tried.append("%s (%s): %s" % (candidate, why, e))
+                continue
+            self.path = candidate
+            break
+        if self.cdll is None:
+            raise LibraryNotFoundError(
+                "libradphys_host.so not found; tried:\n  " + "\n  ".join(tried) +
+                "\nSet RADPHYS_HOST_LIBRARY to its path (it is built beside libradphys.so).")
+        for name, (restype, argtypes) in _SIGNATURES.items():
+            fn = getattr(self.cdll, name)
+            fn.restype = restype
+            fn.argtypes = argtypes
+            setattr(self, name[len("rphost_"):], fn)
+        self.bound_to = None
+
+    def bind(self, library_path):
+        """Binds the host library to the libradphys.so at ``library_path``."""
+        message = ctypes.create_string_buffer(_MESSAGE_SIZE)
+        status = self.bind_library(os.fsencode(library_path), message, _MESSAGE_SIZE)
+        if status != 0:
+            raise LibraryNotFoundError(message.value.decode("utf-8", "replace"))
+        self.bound_to = library_path
+
+
+_host = None
+
+
+def host():
+    """The host library, loaded on first use and bound to the library in use."""
+    global _host
+    with _library.library_lock():
+        if _host is None:
+            _host = HostLibrary()
+        path = _library.library_path()
+        if _host.bound_to != path:
+            _host.bind(path)
+        return _host
+
+
+def _text(value):
+    return value.encode("utf-8") if isinstance(value, str) else bytes(value)
+
+
+def _call(error_type, fn, *args):
+    message = ctypes.create_string_buffer(_MESSAGE_SIZE)
+    status = fn(*args, message, _MESSAGE_SIZE)
+    if status < 0:
+        raise error_type(message.value.decode("utf-8", "replace"))
+    return status
+
+
+def parse_quantity(text, dimension, what):
+    """The value of ``text`` ("10 y", "1.25MeV") in the base unit of ``dimension``.
+
+    ``dimension``: "time" (s), "energy" (eV), "length" (cm), "activity" (Bq),
+    "mass" (g), "dose" (Sv), "dose rate" (Sv/h), ... Raises UnitError.
+    """
+    value = ctypes.c_double()
+    h = host()
+    with _library.library_lock():
+        _call(UnitError, h.parse_quantity, _text(text), _text(dimension), _text(what), ctypes.byref(value))
+    return value.value
+
+
+def parse_unit(text, dimension, what):
+    """(base units per unit, the unit's usual spelling) of a unit alone ("y", "keV")."""
+    factor = ctypes.c_double()
+    shown = ctypes.create_string_buffer(64)
+    h = host()
+    with _library.library_lock():
+        _call(UnitError, h.parse_unit, _text(text), _text(dimension), _text(what), ctypes.byref(factor),
+              shown, 64)
+    return factor.value, shown.value.decode("utf-8")
+
+
+def parse_amount(text, what):
+    """(value, is_activity) of an amount: a mass ("2 mg", bare: g) or an activity ("1 GBq")."""
+    value = ctypes.c_double()
+    is_activity = ctypes.c_int32()
+    h = host()
+    with _library.library_lock():
+        _call(UnitError, h.parse_amount, _text(text), _text(what), ctypes.byref(value), ctypes.byref(is_activity))
+    return value.value, bool(is_activity.value)
+
+
+def parse_nuclide_name(text, what="nuclide"):
+    """(Z, A, I) of a name; a bare "m" is settled with the data set. Raises NuclideNameError."""
+    z, a, i = ctypes.c_int32(), ctypes.c_int32(), ctypes.c_int32()
+    h = host()
+    with _library.library_lock():
+        _call(NuclideNameError, h.parse_nuclide, _text(text), _text(what), ctypes.byref(z), ctypes.byref(a),
+              ctypes.byref(i))
+    return z.value, a.value, i.value
+
+
+def nuclide_name(z, a, i):
+    """The name of (Z, A, I): "Ba-137m", "Ir-192m2"."""
+    buffer = ctypes.create_string_buffer(64)
+    n = host().nuclide_name(z, a, i, buffer, 64)
+    if n < 0:
+        raise NuclideNameError("no name for (%d, %d, %d)" % (z, a, i))
+    return buffer.value.decode("utf-8")
+
+
+def material_row(text):
+    """The coefficient row of a material name ("lead", "Pb", "concrete", "82"). Raises MaterialError."""
+    row = ctypes.c_int32()
+    _call(MaterialError, host().material_row, _text(text), ctypes.byref(row))
+    return row.value
+
+
+def materials():
+    """Every named material: a list of (row, key, description, density g/cm^3 or 0)."""
+    h = host()
+    out = []
+    key = ctypes.create_string_buffer(64)
+    description = ctypes.create_string_buffer(256)
+    row = ctypes.c_int32()
+    density = ctypes.c_double()
+    for index in range(h.material_count()):
+        if h.material_entry(index, ctypes.byref(row), key, 64, description, 256, ctypes.byref(density)) == 0:
+            out.append((row.value, key.value.decode("utf-8"), description.value.decode("utf-8"), density.value))
+    return out
+
+
+def grams_of_amount(nuclide, value, is_activity, what):
+    """Grams of an amount of ``nuclide`` (a Nuclide) for DECAY: a mass as it stands, an activity via GETMASS.
+
+    Raises InputError for an amount that is not positive or an activity of a
+    stable nuclide, NuclideNotFoundError for a nuclide not in the data set.
+    """
+    grams = ctypes.c_double()
+    message = ctypes.create_string_buffer(_MESSAGE_SIZE)
+    h = host()
+    with _library.library_lock():
+        status = h.grams_of_amount(nuclide.z, nuclide.a, nuclide.i, float(value), 1 if is_activity else 0,
+                                   _text(what), ctypes.byref(grams), message, _MESSAGE_SIZE)
+    if status == -6:  # the library refused: the nuclide is not in the data set
+        raise NuclideNotFoundError("HALFLIFE", nuclide.name)
+    if status < 0:
+        raise InputError(message.value.decode("utf-8", "replace"))
+    return grams.value
+
+
+def decay_status_text(status):
+    """DECAY's status (negative, or 12, 93, 98) in plain words."""
+    text = ctypes.create_string_buffer(256)
+    host().decay_status_text(int(status), text, 256)
+    return text.value.decode("utf-8", "replace")
+
+
+def inventory_spectrum(members, gamma_only):
+    """Combined spectrum of [(Nuclide, activity Bq)] of any size: [(energy eV, yield per decay)], descending."""
+    n = len(members)
+    z = (ctypes.c_int32 * max(n, 1))(*[m.z for m, _ in members])
+    a = (ctypes.c_int32 * max(n, 1))(*[m.a for m, _ in members])
+    i = (ctypes.c_int32 * max(n, 1))(*[m.i for m, _ in members])
+    activities = (ctypes.c_double * max(n, 1))(*[float(bq) for _, bq in members])
+    count = ctypes.c_int32()
+    message = ctypes.create_string_buffer(_MESSAGE_SIZE)
+    h = host()
+    capacity = 1024
+    with _library.library_lock():
+        while True:
+            energies = (ctypes.c_double * capacity)()
+            yields = (ctypes.c_double * capacity)()
+            status = h.inventory_spectrum(z, a, i, activities, n, 1 if gamma_only else 0, energies, yields,
+                                          capacity, ctypes.byref(count), message, _MESSAGE_SIZE)
+            if status == -3 and count.value > capacity:
+                capacity = count.value
+                continue
+            break
+    if status < 0:
+        raise ExportError("GETPHOTONS", -2, "inventory spectrum", message.value.decode("utf-8", "replace"))
+    return [(energies[k], yields[k]) for k in range(status)]

@@ -1,0 +1,334 @@
+"""Shielded dose rate of a point source: the point kernel with build-up.
+
+The calculation lives in the hosts' support library (libradphys_host.so), the
+same code the ``radphys dose`` command runs; this module describes the source
+and the geometry to it and reads the result back.
+
+    >>> r = radphys.shielded_dose_rate({"Cs-137": 1e9}, distance=100, layers=[("lead", 5)])
+    >>> r.total, r.unit, r.buildup_material      # 3.3e-07 Sv/h, lead
+
+Per photon line: the depth in mean free paths over the layers and the medium,
+the uncollided fluence rate S/(4 pi r^2) exp(-mfp), the exposure build-up
+factor of one material (GP fit, ANSI/ANS-6.4.3) at that depth, and the
+response. See docs/shielding.md for the method and its limits.
+
+The calculation loads a build-up table into the library and clears the decay
+store (it decays each nuclide to find its daughters in equilibrium).
+"""
+
+import ctypes
+from collections import namedtuple
+
+from . import _host, _library, buildup
+from .coefficients import material_row
+from .errors import RadphysError
+from .nuclides import parse_nuclide
+
+__all__ = ["ShieldingError", "ShieldedDose", "DoseLine", "shielded_dose_rate", "layer_thickness_for",
+           "value_layers"]
+
+_MESSAGE_SIZE = 1024
+_RESPONSES = {"tissue": 0, "air-kerma": 1, "air_kerma": 1, "exposure": 2}
+_BUILDUP_AUTO, _BUILDUP_NONE = -1, 0
+_AIR_ROW = 122
+_FLAG_BELOW, _FLAG_BEYOND, _FLAG_ABSORBED = 1, 2, 4
+
+_c_int32, _c_double, _c_char_p = ctypes.c_int32, ctypes.c_double, ctypes.c_char_p
+_p_int32, _p_double = ctypes.POINTER(ctypes.c_int32), ctypes.POINTER(ctypes.c_double)
+_SIGNATURES = {
+    "rphost_dose_reset": [],
+    "rphost_dose_add_nuclide": [_c_int32, _c_int32, _c_int32, _c_double],
+    "rphost_dose_add_line": [_c_double, _c_double],
+    "rphost_dose_add_layer": [_p_int32, _p_double, _c_int32, _c_double, _c_double],
+    "rphost_dose_geometry": [_c_double, _c_int32, _c_double, _c_int32, _c_int32, _c_int32],
+    "rphost_dose_run": [],
+    "rphost_dose_line": [_c_int32, _p_double, _p_int32],
+    "rphost_dose_summary": [_p_double, _p_int32, _p_double, _p_int32, _c_char_p, _c_int32, _c_char_p, _c_int32,
+                            _c_char_p, _c_int32],
+    "rphost_dose_member": [_c_int32, _p_int32, _p_int32, _p_int32, _p_double, _p_int32],
+    "rphost_dose_solve_layer": [_c_int32, _c_double, _p_double],
+    "rphost_dose_value_layers": [_c_int32, _c_double, _p_double, _p_int32],
+}
+
+
+class ShieldingError(RadphysError, ValueError):
+    """A source, geometry or target the dose-rate calculation cannot use."""
+
+
+#: One photon line of the result: energy (eV), photons/s, depth (mfp), build-up
+#: factor, uncollided and total rate (in the result's unit), and notes:
+#: ``below_buildup_data`` (B = 1 below the lowest GP energy),
+#: ``beyond_buildup_data`` (deeper than 40 mfp: B at 40 mfp), ``absorbed``.
+DoseLine = namedtuple("DoseLine", "energy photons_per_second mfp buildup uncollided total "
+                                  "below_buildup_data beyond_buildup_data absorbed")
+
+
+class ShieldedDose:
+    """The result of :func:`shielded_dose_rate`.
+
+    ``total`` (with build-up) and ``uncollided`` in ``unit`` ("Sv/h", "Gy/h"
+    or "R/h"); ``buildup_material`` ("lead", or "none") and
+    ``buildup_reason``; ``lines``, a list of :class:`DoseLine`; ``members``,
+    the nuclides of the source as (name, Bq, is_equilibrium_daughter);
+    ``dropped_lines`` and ``dropped_photons_per_second`` for the lines at or
+    below 1 keV that were left out; ``notes``, the same facts in words.
+    """
+
+    def __init__(self, total, uncollided, unit, buildup_material, buildup_reason, lines, members, counts,
+                 dropped_photons):
+        self.total = total
+        self.uncollided = uncollided
+        self.unit = unit
+        self.buildup_material = buildup_material
+        self.buildup_reason = buildup_reason
+        self.lines = lines
+        self.members = members
+        self.dropped_lines = counts[0]
+        self.dropped_photons_per_second = dropped_photons
+        notes = []
+        if counts[0]:
+            notes.append("%d line(s) at or below 1 keV (%.4g photons/s) left out: no material lets them through"
+                         % (counts[0], dropped_photons))
+        if counts[1]:
+            notes.append("%d line(s) below the lowest build-up energy of %s use B = 1" % (counts[1], buildup_material))
+        if counts[2]:
+            notes.append("%d line(s) deeper than 40 mfp use the build-up factor at 40 mfp" % counts[2])
+        if counts[3]:
+            notes.append("%d line(s) below a layer's first tabulated energy are stopped" % counts[3])
+        self.notes = notes
+
+    def to_frame(self):
+        """The lines as a pandas DataFrame (pandas must be installed)."""
+        try:
+            import pandas
+        except ImportError as e:
+            raise ImportError("to_frame() needs pandas; the lines are in .lines without it") from e
+        return pandas.DataFrame([line._asdict() for line in self.lines], columns=DoseLine._fields)
+
+    def __repr__(self):
+        return "ShieldedDose(total=%.6g %s, uncollided=%.6g %s, buildup=%s, %d lines)" % (
+            self.total, self.unit, self.uncollided, self.unit, self.buildup_material, len(self.lines))
+
+
+def _functions():
+    h = _host.host()
+    if not hasattr(h, "_dose_bound"):
+        for name, argtypes in _SIGNATURES.items():
+            fn = getattr(h.cdll, name)
+            fn.restype = _c_int32
+            fn.argtypes = argtypes + [_c_char_p, _c_int32]
+        h.cdll.rphost_dose_member_count.restype = _c_int32
+        h.cdll.rphost_dose_member_count.argtypes = []
+        h._dose_bound = True
+    return h.cdll
+
+
+def _call(fn, *args):
+    message = ctypes.create_string_buffer(_MESSAGE_SIZE)
+    status = fn(*args, message, _MESSAGE_SIZE)
+    if status < 0:
+        raise ShieldingError(message.value.decode("utf-8", "replace"))
+    return status
+
+
+def _number(value, what, dimension=None):
+    """A number in the base unit, or a quantity with a unit ("1 GBq", "5 cm")."""
+    if isinstance(value, str) and dimension:
+        return _host.parse_quantity(value, dimension, what)
+    if isinstance(value, bool):
+        raise ShieldingError("%s: not a number: %r" % (what, value))
+    try:
+        return float(value)
+    except (TypeError, ValueError):
+        raise ShieldingError("%s: not a number: %r" % (what, value)) from None
+
+
+def _describe_source(cdll, source):
+    if isinstance(source, dict):
+        for name, bq in source.items():
+            n = parse_nuclide(name)
+            _call(cdll.rphost_dose_add_nuclide, n.z, n.a, n.i, _number(bq, "activity of %s" % (name,), "activity"))
+        return
+    try:
+        entries = list(source)
+    except TypeError:
+        raise ShieldingError("the source is a dict {nuclide: Bq} or a list of (energy eV, photons/s)") from None
+    for entry in entries:
+        try:
+            energy, photons = entry
+        except (TypeError, ValueError):
+            raise ShieldingError("a photon line is a pair (energy eV, photons/s), not %r" % (entry,)) from None
+        _call(cdll.rphost_dose_add_line, _number(energy, "photon energy", "energy"),
+              _number(photons, "photons per second"))
+
+
+def _describe_layer(cdll, number, layer):
+    try:
+        material, thickness, *rest = layer
+    except (TypeError, ValueError):
+        raise ShieldingError("layer %d: write (material, thickness) or (material, thickness, density)"
+                             % number) from None
+    if len(rest) > 1:
+        raise ShieldingError("layer %d: write (material, thickness) or (material, thickness, density)" % number)
+    density = _number(rest[0], "density of layer %d" % number) if rest else 0.0
+    if rest and not density > 0:
+        raise ShieldingError("layer %d: the density must be positive (g/cm3)" % number)
+    thickness = _number(thickness, "thickness of layer %d" % number, "length")
+    if isinstance(material, dict):
+        if not rest:
+            raise ShieldingError("layer %d: a mixture needs its density: (mixture, thickness, density)" % number)
+        rows = [material_row(m) for m in material]
+        fractions = [float(f) for f in material.values()]
+    else:
+        rows, fractions = [material_row(material)], [1.0]
+    n = len(rows)
+    _call(cdll.rphost_dose_add_layer, (_c_int32 * max(n, 1))(*rows), (_c_double * max(n, 1))(*fractions), n,
+          density, thickness)
+
+
+def _medium(medium):
+    """(row, density) of the medium: (0, 0) for vacuum."""
+    if medium is None or (isinstance(medium, str) and medium.strip().lower() == "vacuum"):
+        return 0, 0.0
+    if isinstance(medium, (tuple, list)):
+        if len(medium) != 2:
+            raise ShieldingError("the medium is a material, (material, density) or 'vacuum'")
+        density = _number(medium[1], "density of the medium")
+        if not density > 0:
+            raise ShieldingError("the density of the medium must be positive (g/cm3)")
+        return material_row(medium[0]), density
+    return material_row(medium), 0.0
+
+
+def _buildup(choice):
+    if choice is None or (isinstance(choice, str) and choice.strip().lower() == "none"):
+        return _BUILDUP_NONE
+    if isinstance(choice, str) and choice.strip().lower() == "auto":
+        return _BUILDUP_AUTO
+    return material_row(choice)
+
+
+def _response(response):
+    code = _RESPONSES.get(str(response).strip().lower())
+    if code is None:
+        raise ShieldingError("response %r is not one of 'tissue', 'air-kerma', 'exposure'" % (response,))
+    return code
+
+
+def _set_up(cdll, source, distance, layers, medium, buildup_choice, response, daughters):
+    _call(cdll.rphost_dose_reset)
+    _describe_source(cdll, source)
+    for number, layer in enumerate(layers, start=1):
+        _describe_layer(cdll, number, layer)
+    row, density = _medium(medium)
+    _call(cdll.rphost_dose_geometry, _number(distance, "distance", "length"), row, density,
+          _buildup(buildup_choice), _response(response), 1 if daughters else 0)
+
+
+def _after_buildup_load():
+    # The calculation loaded its own build-up table into the library; a
+    # BuildupTable object must load its table again before its next lookup.
+    buildup._loaded = None
+
+
+def shielded_dose_rate(source, distance, layers=(), medium="air", buildup="auto", response="tissue",
+                       daughters=True):
+    """Dose rate of a point source at a distance behind slab layers, with build-up.
+
+    ``source``: a dict {nuclide name: activity in Bq} (``{"Cs-137": 1e9}``;
+    an activity may also be text with a unit, "1 GBq"), or a list of
+    (energy in eV, photons per second).
+    ``distance``: source to detector, cm (or text: "1 m").
+    ``layers``: from the source outwards, each (material, thickness cm) or
+    (material, thickness cm, density g/cm3); a material is a name ("lead",
+    "concrete"), a coefficient row, or a mixture {material: mass fraction}
+    (then the density is required). The density defaults to the material's
+    nominal density.
+    ``medium``: what fills the rest of the distance: "air" (dry air,
+    0.001205 g/cm3), another material, (material, density), or "vacuum"/None.
+    ``buildup``: "auto" (the outermost layer with GP data, else the medium),
+    "none"/None, or a material name.
+    ``response``: "tissue" (Sv/h, as the library's dose-rate constant),
+    "air-kerma" (Gy/h) or "exposure" (R/h).
+    ``daughters``: bring each nuclide's descendants in equilibrium.
+
+    Returns a :class:`ShieldedDose`; raises :class:`ShieldingError` (and
+    MaterialError, NuclideNameError, UnitError for names and units).
+    """
+    cdll = _functions()
+    with _library.library_lock():
+        _set_up(cdll, source, distance, layers, medium, buildup, response, daughters)
+        try:
+            count = _call(cdll.rphost_dose_run)
+        finally:
+            _after_buildup_load()
+        values = (_c_double * 6)()
+        flags = _c_int32()
+        lines = []
+        for index in range(count):
+            _call(cdll.rphost_dose_line, index, values, ctypes.byref(flags))
+            f = flags.value
+            lines.append(DoseLine(*values, bool(f & _FLAG_BELOW), bool(f & _FLAG_BEYOND), bool(f & _FLAG_ABSORBED)))
+        totals = (_c_double * 2)()
+        counts = (_c_int32 * 4)()
+        dropped = _c_double()
+        row = _c_int32()
+        name, reason, unit = (ctypes.create_string_buffer(256) for _ in range(3))
+        _call(cdll.rphost_dose_summary, totals, counts, ctypes.byref(dropped), ctypes.byref(row), name, 256,
+              reason, 256, unit, 256)
+        members = []
+        z, a, i, daughter = _c_int32(), _c_int32(), _c_int32(), _c_int32()
+        bq = _c_double()
+        for index in range(cdll.rphost_dose_member_count()):
+            _call(cdll.rphost_dose_member, index, ctypes.byref(z), ctypes.byref(a), ctypes.byref(i),
+                  ctypes.byref(bq), ctypes.byref(daughter))
+            members.append((_host.nuclide_name(z.value, a.value, i.value), bq.value, bool(daughter.value)))
+    return ShieldedDose(totals[1], totals[0], unit.value.decode(), name.value.decode(), reason.value.decode(),
+                        lines, members, list(counts), dropped.value)
+
+
+def layer_thickness_for(target, source, distance, layers, layer=0, medium="air", buildup="auto",
+                        response="tissue", daughters=True):
+    """The thickness (cm) of ``layers[layer]`` that brings the total rate to ``target``.
+
+    ``target`` in the response's unit (Sv/h, Gy/h, R/h) or text ("10 uSv/h");
+    the thickness given for that layer is ignored; the others stay. Raises
+    ShieldingError when the target is not positive or cannot be met within
+    the distance.
+    """
+    dimension = {0: "dose rate", 1: "absorbed dose rate", 2: "exposure rate"}[_response(response)]
+    target = _number(target, "target", dimension)
+    cdll = _functions()
+    thickness = _c_double()
+    with _library.library_lock():
+        _set_up(cdll, source, distance, layers, medium, buildup, response, daughters)
+        try:
+            _call(cdll.rphost_dose_solve_layer, int(layer), target, ctypes.byref(thickness))
+        finally:
+            _after_buildup_load()
+    return thickness.value
+
+
+#: Half- and tenth-value layers (cm): with the material's own build-up (broad
+#: beam; equal to the narrow-beam values when it has no GP data) and uncollided.
+ValueLayers = namedtuple("ValueLayers", "half tenth narrow_half narrow_tenth with_buildup")
+
+
+def value_layers(source, material, density=None, response="tissue", daughters=True):
+    """Half- and tenth-value layers of ``material`` for a source (see :func:`shielded_dose_rate`).
+
+    ``source`` may also be a single energy in eV (a number) or text ("662 keV").
+    """
+    if isinstance(source, (int, float, str)) and not isinstance(source, bool):
+        source = [(_number(source, "energy", "energy"), 1.0)]
+    cdll = _functions()
+    values = (_c_double * 4)()
+    with_buildup = _c_int32()
+    with _library.library_lock():
+        _set_up(cdll, source, 100.0, (), None, "none", response, daughters)
+        try:
+            _call(cdll.rphost_dose_value_layers, material_row(material), 0.0 if density is None else float(density),
+                  values, ctypes.byref(with_buildup))
+        finally:
+            _after_buildup_load()
+    return ValueLayers(values[0], values[1], values[2], values[3], bool(with_buildup.value))

@@ -1,0 +1,92 @@
+"""shielded_dose_rate and its companions, against hand calculations from the
+NIST coefficients (at grid energies, where they are the tabulated values) and
+the GP build-up formula."""
+
+import math
+
+import pytest
+
+import radphys
+from conftest import needs
+
+pytestmark = needs("GETPHOTONS", "GETELEM_ATTEN", "GETABSORB", "GETEXPOSURE", "LOAD_BUILDUPT", "GETBUILDUP",
+                   "DECAY", "RESETMEM", "HALFLIFE")
+
+# NIST at 1 MeV, cm^2/g: mu/rho of lead, iron, water; mu_en/rho of dry air.
+LEAD_MU, IRON_MU, WATER_MU, AIR_MU_EN = 0.07102, 0.05995, 0.07072, 0.02789
+# Air kerma, Gy/h, of 1e9 photons/s of 1 MeV at 1 m, unshielded:
+# fluence 1e9 / (4 pi 100^2) /cm^2/s x 1e6 eV x mu_en/rho x 1.602176634e-16 Gy per eV/g x 3600 s/h.
+KERMA_1M = 1e9 / (4 * math.pi * 1e4) * 1e6 * AIR_MU_EN * 1.602176634e-16 * 3600
+
+
+@pytest.mark.parametrize("layers, mfp", [
+    ([("lead", 5, 11.35)], 5 * 11.35 * LEAD_MU),
+    ([("Fe", 2, 7.874), ("water", 10)], 2 * 7.874 * IRON_MU + 10 * 1.0 * WATER_MU),
+    ([({"Fe": 0.5, "water": 0.5}, 4, 2.0)], 4 * 2.0 * (0.5 * IRON_MU + 0.5 * WATER_MU)),
+])
+def test_one_line_through_layers_matches_hand_calculation(layers, mfp):
+    r = radphys.shielded_dose_rate([(1e6, 1e9)], distance=100, layers=layers, medium="vacuum",
+                                   buildup="none", response="air-kerma")
+    assert r.unit == "Gy/h"
+    assert r.lines[0].mfp == pytest.approx(mfp, rel=1e-9)
+    assert r.uncollided == pytest.approx(KERMA_1M * math.exp(-mfp), rel=1e-9)
+    assert r.total == r.uncollided
+
+
+def test_lead_buildup_and_text_quantities():
+    r = radphys.shielded_dose_rate([("1 MeV", 1e9)], distance="1 m", layers=[("lead", "5 cm")],
+                                   medium="vacuum", response="air-kerma")
+    assert r.buildup_material == "lead"
+    # GP lead 1 MeV at 5 x 11.35 x 0.07102 = 4.0304 mfp, by hand: B = 2.2132.
+    assert r.lines[0].buildup == pytest.approx(2.2132, rel=0.01)
+    assert r.total == pytest.approx(r.uncollided * r.lines[0].buildup, rel=1e-12)
+
+
+def test_caesium_with_and_without_barium():
+    with_daughter = radphys.shielded_dose_rate({"Cs-137": 1e9}, distance=100)
+    alone = radphys.shielded_dose_rate({"Cs-137": 1e9}, distance=100, daughters=False)
+    names = [m[0] for m in with_daughter.members]
+    assert names == ["Cs-137", "Ba-137m"]
+    # Cs-137 -> Ba-137m branching 94.69945 %, in equilibrium.
+    assert with_daughter.members[1][1] == pytest.approx(0.9469945e9, rel=1e-5)
+    assert 0.8e-4 < with_daughter.total < 1.0e-4  # Sv/h
+    assert alone.total < 1e-9  # the 283.5 keV line alone
+    assert with_daughter.buildup_material == "air"
+
+
+def test_thickness_for_a_target_and_value_layers():
+    # Narrow beam, one line: t = ln(R0/target) / mu.
+    t = radphys.layer_thickness_for(KERMA_1M / 1000, [(1e6, 1e9)], 100, [("lead", 1, 11.35)], layer=0,
+                                    medium="vacuum", buildup="none", response="air-kerma")
+    assert t == pytest.approx(math.log(1000) / (11.35 * LEAD_MU), rel=1e-6)
+    v = radphys.value_layers(1e6, "lead")
+    assert v.narrow_half == pytest.approx(math.log(2) / (11.35 * LEAD_MU), rel=1e-6)
+    assert v.narrow_tenth == pytest.approx(math.log(10) / (11.35 * LEAD_MU), rel=1e-6)
+    assert v.with_buildup and v.half > v.narrow_half
+
+
+@pytest.mark.parametrize("kwargs, error, words", [
+    (dict(layers=[("unobtainium", 5)]), radphys.MaterialError, "unobtainium"),
+    (dict(layers=[("lead", -5)]), radphys.ShieldingError, "must not be negative"),
+    (dict(layers=[("lead", 60), ("water", 60)]), radphys.ShieldingError, "do not fit in the distance"),
+    (dict(layers=[("polyethylene", 5)], medium="vacuum"), radphys.ShieldingError, "build-up data"),
+    (dict(response="dose"), radphys.ShieldingError, "response"),
+    (dict(layers=[({"Fe": 1.0}, 5)]), radphys.ShieldingError, "density"),
+])
+def test_bad_input_raises_plain_errors(kwargs, error, words):
+    with pytest.raises(error, match=words):
+        radphys.shielded_dose_rate({"Cs-137": 1e9}, distance=100, **kwargs)
+
+
+def test_target_below_zero_and_unknown_nuclide():
+    with pytest.raises(radphys.ShieldingError, match="target rate must be positive"):
+        radphys.layer_thickness_for(-1.0, {"Co-60": 1e9}, 100, [("lead", 1)])
+    with pytest.raises(radphys.ShieldingError, match="not in the nuclide data set"):
+        radphys.shielded_dose_rate({"Co-1": 1e9}, distance=100)
+
+
+def test_to_frame_when_pandas_is_present():
+    pandas = pytest.importorskip("pandas")
+    frame = radphys.shielded_dose_rate({"Co-60": 1e9}, distance=100).to_frame()
+    assert isinstance(frame, pandas.DataFrame)
+    assert list(frame.columns)[:2] == ["energy", "photons_per_second"]

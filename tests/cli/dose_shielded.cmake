@@ -1,0 +1,86 @@
+# radphys dose, shielded form: the acceptance values of a bare source, a lead
+# shield with its build-up factor shown, the CSV layout, thickness solving and
+# the argument errors (exit 2, the argument named).
+include(${CMAKE_CURRENT_LIST_DIR}/support/run_cli.cmake)
+
+# The total rate: last CSV line "total,...,<rate>", in the unit the header's
+# last field names.
+function(total_rate result)
+  string(REGEX MATCH "\ntotal,[^\n]*" last "\n${out}")
+  string(REGEX MATCH "[^,]+$" value "${last}")
+  string(STRIP "${value}" value)
+  set(${result} "${value}" PARENT_SCOPE)
+endfunction()
+
+function(expect_between value low high what)
+  if(value STREQUAL "" OR value LESS low OR value GREATER high)
+    message(FATAL_ERROR "${what}: ${value} not within ${low} .. ${high}\n${out}${err}")
+  endif()
+endfunction()
+
+# Co-60, 1 GBq at 1 m in air: 0.30 to 0.37 mSv/h (the library's constant, 0.337).
+run_cli(dose Co-60=1GBq --distance 1m --csv)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^energy_keV,photons_per_s,mfp,buildup,uncollided_Sv/h,total_Sv/h\n")
+  message(FATAL_ERROR "dose Co-60=1GBq --csv: rc ${rc}\n${out}${err}")
+endif()
+total_rate(co60)
+expect_between("${co60}" 0.00030 0.00037 "Co-60 1 GBq at 1 m, Sv/h")
+
+# Cs-137 brings Ba-137m: 0.08 to 0.10 mSv/h; without it almost nothing.
+run_cli(dose Cs-137=1GBq --distance 1m --csv)
+total_rate(cs137)
+expect_between("${cs137}" 0.00008 0.00010 "Cs-137 1 GBq at 1 m, Sv/h")
+if(NOT err MATCHES "Ba-137m [0-9.e+]+ Bq \\(in equilibrium\\)")
+  message(FATAL_ERROR "Cs-137 should name its daughter: ${err}")
+endif()
+run_cli(dose Cs-137=1GBq --no-daughters --csv)
+total_rate(alone)
+expect_between("${alone}" 1e-10 1e-9 "Cs-137 alone (its 283.5 keV line only), Sv/h")
+
+# 5 cm of lead: down by 100 to 1000, lead's build-up factor on the 661.657 keV
+# line (GP lead at 6.3 mfp, about 2.2).
+run_cli(dose Cs-137=1GBq --distance 1m --layer lead:5cm)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "build-up: lead"
+   OR NOT out MATCHES "\n661\\.657 +[0-9.e+]+ +6\\.3[0-9]* +2\\.1[0-9]* ")
+  message(FATAL_ERROR "Cs-137 behind 5 cm lead: rc ${rc}\n${out}${err}")
+endif()
+run_cli(dose Cs-137=1GBq --distance 1m --layer lead:5cm --csv)
+total_rate(shielded)
+# CMake has no floating-point arithmetic: with the bare rate checked to lie
+# within 8e-5 .. 1e-4 Sv/h above, a factor of 100 to 1000 below it means at
+# most 1e-6 and at least 8e-8 Sv/h.
+expect_between("${shielded}" 8e-8 1e-6 "Cs-137 behind 5 cm lead, Sv/h (bare: ${cs137})")
+
+# Old form unchanged.
+run_cli(dose Cs-137 --activity 1GBq)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "dose-rate constant")
+  message(FATAL_ERROR "old form: rc ${rc}\n${out}${err}")
+endif()
+
+# A line given directly, exposure response, solved thickness.
+run_cli(dose 1MeV=3e10 --layer concrete:10cm --response exposure --target 1mR/h --solve-layer 1 --csv)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "total_R/h\n" OR NOT err MATCHES "solved: layer 1 \\(concrete\\) [0-9.]+ cm")
+  message(FATAL_ERROR "solve: rc ${rc}\n${out}${err}")
+endif()
+total_rate(solved)
+expect_between("${solved}" 0.000999 0.001001 "solved exposure rate, R/h")
+
+# Bad input: exit 2 and a message that names the argument.
+foreach(case
+    "Cs-137=1GBq;--layer;unobtainium:5cm|unknown material 'unobtainium'"
+    "Cs-137=1GBq;--layer;lead:-5cm|thickness must not be negative"
+    "Cs-137=1GBq;--distance;10cm;--layer;lead:20cm|do not fit in the distance"
+    "Cs-137=1GBq;--layer;lead:5cm;--target;-1uSv/h;--solve-layer;1|--target"
+    "Cs-137=1GBq;--layer;lead:5cm;--target;1uSv/h|--target and --solve-layer"
+    "Cs-137=1GBq;--layer;polyethylene:5cm;--medium;vacuum|build-up data"
+    "Cs-137=lots|activity of Cs-137"
+    "1000=3e10|neither a nuclide"
+    "Cs-137=1GBq;--response;dose|--response")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts -1 expected)
+  list(REMOVE_AT parts -1)
+  run_cli(dose ${parts})
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "${expected}")
+    message(FATAL_ERROR "dose ${parts}: expected exit 2 and '${expected}', got ${rc}: ${err}")
+  endif()
+endforeach()

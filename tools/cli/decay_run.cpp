@@ -1,0 +1,111 @@
+#include "decay_run.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "decay_inputs.h"
+#include "progress.h"
+
+namespace {
+
+Parent parentOf(const RadphysLibrary& lib, const std::string& nuclideText, const Amount& amount,
+                const std::string& what) {
+    const NuclideIdentity id = ResolveNuclideName(lib, nuclideText, what);
+    return {id, NuclideName(id.z, id.a, id.i), GramsOfAmount(lib, id, amount, what)};
+}
+
+}  // namespace
+
+std::vector<Parent> ParseParents(const RadphysLibrary& lib, const Arguments& a, bool allowSingle) {
+    std::vector<Parent> parents;
+    const bool mixture = std::any_of(a.positional.begin(), a.positional.end(),
+                                     [](const std::string& s) { return s.find('=') != std::string::npos; });
+    const char* singleOptions[] = {"--mass", "--activity", "--amount"};
+    int givenSingle = 0;
+    for (const char* o : singleOptions) givenSingle += a.value(o) ? 1 : 0;
+    if (mixture || !allowSingle) {
+        if (givenSingle) throw InputError("--mass, --activity and --amount are for a single parent; "
+                                          "give a mixture as NUCLIDE=AMOUNT ...");
+        for (const std::string& p : a.positional) {
+            const size_t eq = p.rfind('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == p.size())
+                throw InputError("expected NUCLIDE=AMOUNT (e.g. Cs-137=1GBq or Co-60=2mg), got '" + p + "'");
+            const std::string nuclide = p.substr(0, eq);
+            parents.push_back(parentOf(lib, nuclide, ParseAmount(p.substr(eq + 1), p), p));
+        }
+        return parents;
+    }
+    if (givenSingle > 1) throw InputError("give one of --mass, --activity and --amount");
+    size_t next = 0;
+    const NuclideIdentity id = TakeNuclideArgument(a.positional, next);
+    if (next != a.positional.size())
+        throw InputError("unexpected argument '" + a.positional[next] + "' (a mixture is NUCLIDE=AMOUNT ...)");
+    Amount amount{1.0, false, "g"};
+    std::string what = "amount";
+    if (const std::string* m = a.value("--mass")) {
+        amount = {ParseMassGrams(*m, "--mass"), false, "g"};
+        what = "--mass";
+    } else if (const std::string* b = a.value("--activity")) {
+        amount = {ParseActivityBq(*b, "--activity"), true, "Bq"};
+        what = "--activity";
+    } else if (const std::string* c = a.value("--amount")) {
+        amount = ParseAmount(*c, "--amount");
+        what = "--amount";
+    }
+    const std::string name = NuclideName(id.z, id.a, id.i);
+    parents.push_back({id, name, GramsOfAmount(lib, id, amount, what)});
+    return parents;
+}
+
+TimeGrid ParseTimeGrid(const Arguments& a, int32_t defaultPoints, bool allowStart) {
+    TimeGrid grid;
+    const std::string* end = a.value("--end");
+    if (!end) throw InputError("--end is required (e.g. --end 10y)");
+    grid.endTyped = ParseQuantity(*end, Dimension::Time, "--end");
+    grid.end = grid.endTyped.value;
+    if (!(grid.end > 0)) throw InputError("--end: the time must be after 0, not '" + *end + "'");
+    if (allowStart) {
+        if (const std::string* start = a.value("--start")) {
+            grid.start = ParseTimeSeconds(*start, "--start");
+            if (grid.start < 0) throw InputError("--start: the time must not be negative");
+            if (!(grid.start < grid.end)) throw InputError("--start: the first time must lie before --end");
+        }
+    }
+    grid.points = defaultPoints;
+    if (const std::string* p = a.value("--points")) {
+        grid.points = ParseInteger(*p, "--points");
+        if (grid.points < 1 || grid.points > 1000)
+            throw InputError("--points: the number of time points must lie between 1 and 1000, not " + *p);
+    }
+    return grid;
+}
+
+NuclideIdentity DecayTable::nuclide(int32_t column) const {
+    // Code 10000 Z + 1000 I + A.
+    const int32_t code = static_cast<int32_t>(std::lround(at(0, column)));
+    return {code / 10000, code % 1000, code / 1000 % 10};
+}
+
+DecayTable RunDecay(const RadphysLibrary& lib, const std::vector<Parent>& parents, const TimeGrid& grid,
+                    int32_t mode) {
+    RequireExport(reinterpret_cast<const void*>(lib.DECAY), "DECAY");
+    RequireExport(reinterpret_cast<const void*>(lib.RESETMEM), "RESETMEM");
+    DecayTable table;
+    lib.RESETMEM();
+    Progress progress;
+    for (size_t k = 0; k < parents.size(); ++k) {
+        const Parent& p = parents[k];
+        progress.step("decaying " + p.name, static_cast<int>(k + 1), static_cast<int>(parents.size()));
+        // A failed call leaves the table alone: clear row 0 so that a status
+        // can be told from a column count by the missing code.
+        std::fill(table.cells.begin() + 1, table.cells.begin() + DecayTable::kColumns, 0.0);
+        const int32_t r =
+            lib.DECAY(table.cells.data(), p.id.z, p.id.a, p.id.i, p.grams, grid.start, grid.end, grid.points, mode);
+        if (IsDecayFailure(r, table.cells.data())) {
+            lib.RESETMEM();
+            throw LibraryError("decaying " + p.name + ": " + DecayStatusText(r));
+        }
+        table.columns = r;
+    }
+    return table;
+}

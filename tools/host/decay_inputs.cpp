@@ -1,0 +1,46 @@
+#include "decay_inputs.h"
+
+#include <cmath>
+
+#include "host_error.h"
+#include "library.h"
+
+namespace radphys::host {
+
+double GramsOfAmount(const RadphysLibrary& lib, NuclideIdentity id, const Amount& amount, const std::string& what) {
+    if (!(amount.value > 0) || !std::isfinite(amount.value))
+        throw InputError(what + ": the amount must be above 0");
+    const std::string name = NuclideName(id.z, id.a, id.i);
+    const double halfLife = lib.HALFLIFE(id.z, id.a, id.i);
+    if (halfLife < 0) throw LibraryError(name + " is not in the data set");
+    if (!amount.isActivity) return amount.value;
+    if (halfLife == 0.0) throw InputError(what + ": " + name + " is stable and has no activity; give its mass");
+    const double grams = lib.GETMASS(id.z, id.a, id.i, amount.value);
+    if (!(grams > 0) || !std::isfinite(grams))
+        throw LibraryError("the mass of " + FormatNumber(amount.value) + " Bq of " + name + " cannot be computed");
+    return grams;
+}
+
+std::string DecayStatusText(int32_t status) {
+    switch (status) {
+        case -2: return "the nuclide is outside the ranges Z 1..110, A 1..270, isomer 0..2";
+        case -3: return "the amount must be above 0, finite, and keep the mixture's total at or below 1e300 g";
+        case -4: return "the number of time points must lie between 1 and 1000";
+        case -5: return "the start and end times must be finite with 0 <= start <= end";
+        case -6: return "the time grid or mode differs from the one of the mixture";
+        case -8:
+            return "atoms were lost: the chain lists more nuclides than the 98 a mixture carries "
+                   "per parent";
+        case -15: return "the mixture needs more than 300 nuclide columns";
+        case 93: return "the chain needs more than 300 decay paths or 100 generations";
+        case 98: return "the nuclide, or a daughter in its chain, is not in the data set";
+        default: return status < 0 ? "the decay failed (code " + std::to_string(status) + ")" : "";
+    }
+}
+
+bool IsDecayFailure(int32_t r, const double* table) {
+    if (r < 0) return true;
+    return (r == 12 || r == 93 || r == 98) && table[r] == 0.0;
+}
+
+}  // namespace radphys::host

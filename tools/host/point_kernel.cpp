@@ -1,0 +1,253 @@
+#include "point_kernel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "buildup_gp.h"
+#include "host_error.h"
+#include "material_densities.h"
+#include "materials.h"
+#include "units.h"
+
+namespace radphys::host {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// GETDOSE's weighting: Sv/h at 1 m per (eV * cm2/g) per photon per second.
+constexpr double kTissueDoseFactor = 4.5916e-18;
+constexpr double kMetreCm = 100.0;
+// J per eV, g per kg, s per h: Gy/h per (eV * cm2/g * photons/cm2/s).
+constexpr double kAirKermaFactor = 1.602176634e-19 * 1000.0 * 3600.0;
+// Air kerma per roentgen: W/e = 33.97 J/C times 2.58e-4 C/kg.
+constexpr double kGrayPerRoentgen = 33.97 * 2.58e-4;
+// Components of one mixture: the shield export's own capacity.
+constexpr size_t kMaxComponents = 99;
+// The coefficient codes GETELEM_ATTEN returns for an energy outside a row.
+constexpr double kBelowFirstEnergy = -10.0;
+
+bool RowHasData(const RadphysLibrary& lib, int32_t row) { return lib.GETELEM_ATTEN(row, 1e6) > 0; }
+
+std::string RowName(int32_t row) { return DescribeMaterialRow(row); }
+
+// mu/rho of a material at one energy (cm2/g) as the mass-fraction sum of its
+// components; nullopt when the energy lies below a component's first
+// tabulated point (about 1 keV: nothing of that energy crosses a layer).
+std::optional<double> MassAttenuation(const RadphysLibrary& lib, const ShieldMaterial& m, double energyEv) {
+    double sum = 0;
+    for (const MaterialComponent& c : m.components) {
+        const double mu = lib.GETELEM_ATTEN(c.row, energyEv);
+        if (mu == kBelowFirstEnergy) return std::nullopt;
+        if (!(mu >= 0)) {
+            throw std::runtime_error("no attenuation coefficient of " + RowName(c.row) + " at " +
+                                     FormatNumber(energyEv / 1000.0) + " keV (GETELEM_ATTEN returned " +
+                                     FormatNumber(mu) + "; the tables end at 20 MeV)");
+        }
+        sum += c.massFraction * mu;
+    }
+    return sum;
+}
+
+const GpMaterial* GpOf(const ShieldMaterial& m) {
+    return m.components.size() == 1 ? FindGpMaterial(m.components.front().row) : nullptr;
+}
+
+double ResponsePerFluence(const RadphysLibrary& lib, Response r, double energyEv) {
+    const double muEn = r == Response::kTissue ? lib.GETABSORB(energyEv) : lib.GETEXPOSURE(energyEv);
+    if (!(muEn >= 0)) {
+        throw std::runtime_error("no energy-absorption coefficient at " + FormatNumber(energyEv / 1000.0) + " keV");
+    }
+    switch (r) {
+        case Response::kTissue:
+            // GETDOSE's factor applies at 1 m; per unit fluence rate it is
+            // that factor times 4 pi (1 m)^2.
+            return energyEv * muEn * kTissueDoseFactor * 4.0 * kPi * kMetreCm * kMetreCm;
+        case Response::kAirKerma:
+            return energyEv * muEn * kAirKermaFactor;
+        case Response::kExposure:
+            return energyEv * muEn * kAirKermaFactor / kGrayPerRoentgen;
+    }
+    return 0;
+}
+
+}  // namespace
+
+ShieldMaterial MaterialOfRow(const RadphysLibrary& lib, int32_t row, std::optional<double> density) {
+    if (!RowHasData(lib, row)) {
+        throw InputError("no attenuation data for " + RowName(row) + " (rows 1..92 and 120..154 have them)");
+    }
+    ShieldMaterial m;
+    m.components = {{row, 1.0}};
+    const std::optional<double> rho = density ? density : NominalDensity(row);
+    if (!rho) throw InputError("no nominal density is known for " + RowName(row) + ": give one");
+    if (!(*rho > 0) || !std::isfinite(*rho)) {
+        throw InputError("the density of " + RowName(row) + " must be positive (g/cm3)");
+    }
+    m.density = *rho;
+    const GpMaterial* gp = FindGpMaterial(row);
+    m.name = gp ? gp->name : RowName(row);
+    return m;
+}
+
+ShieldMaterial MixtureOf(const RadphysLibrary& lib, const std::vector<MaterialComponent>& components,
+                         double density) {
+    if (components.empty()) throw InputError("a mixture needs at least one component");
+    if (components.size() > kMaxComponents) throw InputError("a mixture may have at most 99 components");
+    if (!(density > 0) || !std::isfinite(density)) throw InputError("the density of a mixture must be positive (g/cm3)");
+    double sum = 0;
+    for (const MaterialComponent& c : components) {
+        if (!RowHasData(lib, c.row)) {
+            throw InputError("no attenuation data for " + RowName(c.row) + " (rows 1..92 and 120..154 have them)");
+        }
+        if (!(c.massFraction >= 0) || !std::isfinite(c.massFraction)) {
+            throw InputError("the mass fraction of " + RowName(c.row) + " must be 0 or more");
+        }
+        sum += c.massFraction;
+    }
+    if (!(sum > 0)) throw InputError("the mass fractions of a mixture must not all be 0");
+    ShieldMaterial m;
+    for (const MaterialComponent& c : components) m.components.push_back({c.row, c.massFraction / sum});
+    m.density = density;
+    m.name = "mixture";
+    return m;
+}
+
+ShieldMaterial DryAir(const RadphysLibrary& lib) {
+    constexpr int32_t kDryAirRow = 122;
+    return MaterialOfRow(lib, kDryAirRow, kDryAirDensity);
+}
+
+const char* ResponseUnit(Response r) {
+    switch (r) {
+        case Response::kTissue: return "Sv/h";
+        case Response::kAirKerma: return "Gy/h";
+        case Response::kExposure: return "R/h";
+    }
+    return "";
+}
+
+const char* ResponseName(Response r) {
+    switch (r) {
+        case Response::kTissue: return "tissue dose rate";
+        case Response::kAirKerma: return "air kerma rate";
+        case Response::kExposure: return "exposure rate";
+    }
+    return "";
+}
+
+void CheckGeometry(const Geometry& g) {
+    if (!(g.distanceCm > 0) || !std::isfinite(g.distanceCm)) throw InputError("the distance must be positive");
+    double layers = 0;
+    for (size_t k = 0; k < g.layers.size(); ++k) {
+        const double t = g.layers[k].thicknessCm;
+        if (!(t >= 0) || !std::isfinite(t)) {
+            throw InputError("the thickness of layer " + std::to_string(k + 1) + " (" + g.layers[k].material.name +
+                             ") must not be negative");
+        }
+        layers += t;
+    }
+    if (layers > g.distanceCm * (1 + 1e-12)) {
+        throw InputError("the layers (" + FormatNumber(layers) + " cm in all) do not fit in the distance of " +
+                         FormatNumber(g.distanceCm) + " cm");
+    }
+}
+
+BuildupChoice ResolveBuildup(const Geometry& g, std::string& reason) {
+    switch (g.buildup.kind) {
+        case BuildupChoice::kNone:
+            reason = "build-up left out as asked";
+            return g.buildup;
+        case BuildupChoice::kMaterial:
+            if (!FindGpMaterial(g.buildup.row)) {
+                throw InputError("no build-up data for " + RowName(g.buildup.row) + "; " +
+                                 "the GP build-up factors cover 23 elements, air, water and concrete");
+            }
+            reason = "as asked";
+            return g.buildup;
+        case BuildupChoice::kAuto:
+            break;
+    }
+    for (size_t k = g.layers.size(); k-- > 0;) {
+        const Layer& l = g.layers[k];
+        if (l.thicknessCm <= 0) continue;
+        if (const GpMaterial* gp = GpOf(l.material)) {
+            reason = "the outermost layer with build-up data (layer " + std::to_string(k + 1) + ")";
+            return {BuildupChoice::kMaterial, gp->row};
+        }
+    }
+    if (!g.vacuum) {
+        if (const GpMaterial* gp = GpOf(g.medium)) {
+            reason = g.layers.empty() ? "the medium" : "the medium (no layer has build-up data)";
+            return {BuildupChoice::kMaterial, gp->row};
+        }
+    }
+    if (g.layers.empty() && g.vacuum) {
+        reason = "nothing between source and detector";
+        return {BuildupChoice::kNone, 0};
+    }
+    throw InputError(
+        "none of the materials between source and detector has build-up data (the GP factors cover 23 "
+        "elements, air, water and concrete): choose the build-up material, or none");
+}
+
+DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLine>& lines, const Geometry& g) {
+    CheckGeometry(g);
+    DoseResult result;
+    result.response = g.response;
+    const BuildupChoice choice = ResolveBuildup(g, result.buildupReason);
+    const GpMaterial* gp = choice.kind == BuildupChoice::kMaterial ? FindGpMaterial(choice.row) : nullptr;
+    result.buildupRow = gp ? gp->row : 0;
+    result.buildupMaterial = gp ? gp->name : "none";
+    if (gp) LoadBuildupTable(lib, *gp);
+
+    double layerCm = 0;
+    for (const Layer& l : g.layers) layerCm += l.thicknessCm;
+    const double mediumCm = g.vacuum ? 0.0 : std::max(0.0, g.distanceCm - layerCm);
+    const double fluencePerPhoton = 1.0 / (4.0 * kPi * g.distanceCm * g.distanceCm);
+
+    for (const PhotonLine& line : lines) {
+        LineDose d;
+        d.energyEv = line.energyEv;
+        d.photonsPerSecond = line.photonsPerSecond;
+        double mfp = 0;
+        bool stopped = false;
+        auto cross = [&](const ShieldMaterial& m, double cm) {
+            if (cm <= 0) return;
+            const std::optional<double> muRho = MassAttenuation(lib, m, line.energyEv);
+            if (!muRho) {
+                stopped = true;
+                return;
+            }
+            mfp += m.density * cm * *muRho;
+        };
+        for (const Layer& l : g.layers) cross(l.material, l.thicknessCm);
+        if (!g.vacuum) cross(g.medium, mediumCm);
+        if (stopped) {
+            d.absorbed = true;
+            d.mfp = std::numeric_limits<double>::infinity();
+            ++result.linesAbsorbed;
+            result.lines.push_back(d);
+            continue;
+        }
+        d.mfp = mfp;
+        d.uncollided = line.photonsPerSecond * fluencePerPhoton * std::exp(-mfp) *
+                       ResponsePerFluence(lib, g.response, line.energyEv);
+        if (gp) {
+            const BuildupReading b = ReadBuildup(lib, *gp, line.energyEv, mfp);
+            d.buildup = b.factor;
+            d.belowBuildupData = b.belowData;
+            d.beyondBuildupData = b.beyondData;
+            result.linesBelowBuildupData += b.belowData;
+            result.linesBeyondBuildupData += b.beyondData;
+        }
+        d.total = d.uncollided * d.buildup;
+        result.uncollided += d.uncollided;
+        result.total += d.total;
+        result.lines.push_back(d);
+    }
+    return result;
+}
+
+}  // namespace radphys::host

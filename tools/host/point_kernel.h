@@ -1,0 +1,124 @@
+// The point-kernel dose rate of a point source seen through slab layers.
+//
+// Along the ray from the source to the detector every photon line of energy E
+// crosses the layers (each normal to the ray, of its own material, density
+// and thickness) and then the medium that fills the rest of the distance r:
+//
+//   depth     mu*t = sum over layers of rho_i t_i (mu/rho)_i(E) + rho_m (r - sum t_i) (mu/rho)_m(E)
+//   uncollided rate = S / (4 pi r^2) exp(-mu*t) * R(E)
+//   total rate      = uncollided rate * B(E, mu*t)
+//
+// S is the line's photons per second, R the response per unit fluence and B
+// the exposure build-up factor of one material (the GP fit, loaded into the
+// library and read back through GETBUILDUP) at the total depth. The
+// coefficients come from the library (GETELEM_ATTEN per component, mixtures
+// by mass fractions; GETABSORB and GETEXPOSURE for the responses).
+//
+// Responses, all per line and summed over lines:
+//   tissue     Sv/h: E * (mu_en/rho)_tissue * 4.5916e-18 * (100 cm / r)^2 per
+//              photon per second, the weighting of GETDOSE, so that an
+//              unshielded source in vacuum at 1 m gives exactly GETSV;
+//   air kerma  Gy/h: fluence rate * E * (mu_en/rho)_air, in J/kg per hour;
+//   exposure   R/h: the air kerma divided by 8.7643e-3 Gy/R (W/e = 33.97 J/C,
+//              1 R = 2.58e-4 C/kg).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "library.h"
+#include "photon_source.h"
+
+namespace radphys::host {
+
+struct MaterialComponent {
+    int32_t row = 0;
+    double massFraction = 1.0;
+};
+
+struct ShieldMaterial {
+    std::vector<MaterialComponent> components;  // one for a named material
+    double density = 0;                          // g/cm3
+    std::string name;                            // "lead", "mixture"
+};
+
+// The material of one coefficient row at a density, its nominal density when
+// `density` is empty. Throws InputError when the row holds no coefficients,
+// the density is not positive, or no nominal density is known.
+ShieldMaterial MaterialOfRow(const RadphysLibrary& lib, int32_t row, std::optional<double> density);
+
+// A mixture by mass fractions (normalised to a sum of 1) at a density.
+// Throws InputError on an empty list, a row without data, a negative
+// fraction, more than 99 components, or a density that is not positive.
+ShieldMaterial MixtureOf(const RadphysLibrary& lib, const std::vector<MaterialComponent>& components,
+                         double density);
+
+struct Layer {
+    ShieldMaterial material;
+    double thicknessCm = 0;
+};
+
+enum class Response { kTissue, kAirKerma, kExposure };
+const char* ResponseUnit(Response r);  // "Sv/h", "Gy/h", "R/h"
+const char* ResponseName(Response r);  // "tissue dose rate", ...
+
+struct BuildupChoice {
+    enum Kind { kAuto, kNone, kMaterial } kind = kAuto;
+    int32_t row = 0;  // for kMaterial
+};
+
+struct Geometry {
+    double distanceCm = 100.0;
+    std::vector<Layer> layers;  // in order from the source outwards
+    bool vacuum = false;        // else the medium fills the rest of the distance
+    ShieldMaterial medium;      // dry air at 0.001205 g/cm3 unless changed
+    BuildupChoice buildup;
+    Response response = Response::kTissue;
+};
+
+// Dry air at its nominal density, the default medium.
+ShieldMaterial DryAir(const RadphysLibrary& lib);
+
+struct LineDose {
+    double energyEv = 0;
+    double photonsPerSecond = 0;
+    double mfp = 0;          // total depth in mean free paths
+    double buildup = 1;      // factor used (1 without build-up)
+    double uncollided = 0;   // in the response's unit
+    double total = 0;        // with build-up
+    bool belowBuildupData = false;  // below the material's lowest GP energy: B = 1
+    bool beyondBuildupData = false; // deeper than 40 mfp: B held at 40 mfp
+    bool absorbed = false;          // below a layer's first tabulated energy: stopped
+};
+
+struct DoseResult {
+    std::vector<LineDose> lines;
+    double uncollided = 0;
+    double total = 0;
+    Response response = Response::kTissue;
+    int32_t buildupRow = 0;       // 0: no build-up
+    std::string buildupMaterial;  // "lead" or "none"
+    std::string buildupReason;    // why that material
+    int linesBelowBuildupData = 0;
+    int linesBeyondBuildupData = 0;
+    int linesAbsorbed = 0;
+};
+
+// Checks the geometry: positive finite distance, thicknesses 0 or more, the
+// layers fitting in the distance, a build-up material with GP data. Throws
+// InputError with a plain message.
+void CheckGeometry(const Geometry& g);
+
+// Which material's build-up factor the geometry uses and why: the named one,
+// none, or (automatic) the outermost layer with GP data, else the medium.
+// Throws InputError when automatic finds no material with data, or the named
+// one has none.
+BuildupChoice ResolveBuildup(const Geometry& g, std::string& reason);
+
+// The dose rate of the lines through the geometry. Loads the chosen
+// material's build-up table into the library (LOAD_BUILDUPT). Throws
+// InputError for bad geometry, std::runtime_error when the library fails.
+DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLine>& lines, const Geometry& g);
+
+}  // namespace radphys::host
