@@ -24,14 +24,15 @@ _IDENTITY_OR_ABSENT = _IDENTITY + " or nuclide not in the data set"
 _COEFFICIENT_ENERGY = "energy not positive or above 20 MeV"
 _COEFFICIENT_ROW = "coefficient row outside 1..154, or an empty row (93..119)"
 _BELOW_ROW = "energy below the coefficient row's first point (1 keV)"
+_OUT_OF_RANGE = "the result would leave the range of doubles (amounts or weights near 1e308)"
 
 #: export -> {code: meaning}
 CODES = {
     "HALFLIFE": {-2: _IDENTITY_OR_ABSENT},
-    "GETBEQ": {-2: _IDENTITY_OR_ABSENT},
-    "GETMASS": {-2: _IDENTITY_OR_ABSENT},
-    "GETTOXIC": {-2: _IDENTITY_OR_ABSENT},
-    "DECAY": {
+    "GETBEQ": {-18: _OUT_OF_RANGE, -2: _IDENTITY_OR_ABSENT},
+    "GETMASS": {-18: _OUT_OF_RANGE, -2: _IDENTITY_OR_ABSENT},
+    "GETTOXIC": {-18: _OUT_OF_RANGE, -2: _IDENTITY_OR_ABSENT},
+    "DECAY": {-18: _OUT_OF_RANGE, 
         -2: _IDENTITY,
         -3: "amount not a positive finite number, or the store's total would exceed 1e300 g",
         -4: "remembered number of time points below 1 or above 1000",
@@ -43,37 +44,37 @@ CODES = {
         98: "the parent or a daughter is absent from the data set",
     },
     "RESETMEM": {},
-    "GETGAMMA": {
+    "GETGAMMA": {-18: _OUT_OF_RANGE, 
         -2: _IDENTITY_OR_ABSENT + ", or (0, 0, 0) with an empty decay store",
         -16: "the inventory spectrum has more than 999 lines",
     },
     "GETXRAYS": {-2: _IDENTITY_OR_ABSENT},
-    "GETPHOTONS": {
+    "GETPHOTONS": {-18: _OUT_OF_RANGE, 
         -2: _IDENTITY_OR_ABSENT + ", or (0, 0, 0) with an empty decay store",
         -16: "the inventory spectrum has more than 999 lines",
     },
     "GETDOSE": {-2: _IDENTITY_OR_ABSENT, -7: "negative intermediate result"},
-    "GETSV": {-2: _IDENTITY, -7: "negative activity"},
+    "GETSV": {-18: _OUT_OF_RANGE, -2: _IDENTITY, -7: "negative activity"},
     "GETMCNPWT": {-2: _IDENTITY, -7: "negative sum of yields"},
     "GETELEM_ATTEN": {-9: _COEFFICIENT_ENERGY, -2: _COEFFICIENT_ROW, -10: _BELOW_ROW},
     "GETELEM_ATTEN_ENG": {-9: _COEFFICIENT_ENERGY, -2: _COEFFICIENT_ROW, -10: _BELOW_ROW},
-    "GETMAT_ATTEN": {
+    "GETMAT_ATTEN": {-18: _OUT_OF_RANGE, 
         -9: "first energy not positive, more than 100 entries, or an energy above 20 MeV",
         -2: _COEFFICIENT_ROW, -10: _BELOW_ROW},
-    "GETMAT_ATTEN_ENG": {
+    "GETMAT_ATTEN_ENG": {-18: _OUT_OF_RANGE, 
         -9: "first energy not positive, more than 100 entries, or an energy above 20 MeV",
         -2: _COEFFICIENT_ROW, -10: _BELOW_ROW},
     "GETABSORB": {-9: _COEFFICIENT_ENERGY},
     "GETEXPOSURE": {-9: _COEFFICIENT_ENERGY},
     "LOAD_SHIELD": {-11: "density not positive (nothing stored)",
                     -12: "100 or more shield components"},
-    "PHOTONATTEN": {-9: _COEFFICIENT_ENERGY, -11: "no shield loaded",
+    "PHOTONATTEN": {-18: _OUT_OF_RANGE, -9: _COEFFICIENT_ENERGY, -11: "no shield loaded",
                     -2: "a shield component's " + _COEFFICIENT_ROW, -10: _BELOW_ROW},
-    "PHOTONENGABS": {-9: _COEFFICIENT_ENERGY, -13: "no shield loaded",
+    "PHOTONENGABS": {-18: _OUT_OF_RANGE, -9: _COEFFICIENT_ENERGY, -13: "no shield loaded",
                      -2: "a shield component's " + _COEFFICIENT_ROW, -10: _BELOW_ROW},
-    "GETMFP": {-9: _COEFFICIENT_ENERGY, -11: "no shield loaded",
+    "GETMFP": {-18: _OUT_OF_RANGE, -9: _COEFFICIENT_ENERGY, -11: "no shield loaded",
                -2: "a shield component's " + _COEFFICIENT_ROW, -10: _BELOW_ROW},
-    "GETATTEN": {-13: "no shield loaded",
+    "GETATTEN": {-18: _OUT_OF_RANGE, -13: "no shield loaded",
                  -2: _IDENTITY + ", or a shield component's " + _COEFFICIENT_ROW,
                  -9: "a line energy above 20 MeV",
                  -10: "a line below 1 keV (raise the energy cut-off to exclude it)"},

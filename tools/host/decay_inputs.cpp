@@ -32,6 +32,7 @@ std::string DecayStatusText(int32_t status) {
             return "atoms were lost: the chain lists more nuclides than the 98 a mixture carries "
                    "per parent";
         case -15: return "the mixture needs more than 300 nuclide columns";
+        case -18: return "a value of the table would leave the range of doubles (amounts near 1e308)";
         case 93: return "the chain needs more than 300 decay paths or 100 generations";
         case 98: return "the nuclide, or a daughter in its chain, is not in the data set";
         default: return status < 0 ? "the decay failed (code " + std::to_string(status) + ")" : "";
