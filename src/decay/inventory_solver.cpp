@@ -278,6 +278,9 @@ int32_t PrepareChain(DecayPaths& paths, PreparedChain& c) {
         n.stableOnly = 0;
         // ln(l1 ... l(m-1)), accumulated member by member from the parent.
         n.logProduct = v == 0 ? 0.0 : c.node[n.parent].logProduct + std::log(c.node[n.parent].decayConstant);
+        n.logGrowthBound = n.logProduct - std::lgamma(static_cast<double>(n.depth));
+        n.logDecayConstant = std::log(n.decayConstant);  // -infinity for a stable member
+        n.logMassRatio = std::log(c.massRatio[n.member]);
     }
 
     int32_t ancestor[kMaxGenerations];
@@ -497,10 +500,38 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
             }
         }
         // Where the terms cancelled, or the path holds equal constants, the
-        // stable evaluation replaces the fast sum.
-        for (int32_t v = 1; v < c.nodeCount; ++v)
-            if (node[v].stableOnly || std::fabs(factor[v]) < kFastSumKeptFraction * magnitude[v])
-                factor[v] = StableBatemanFactor(c, v, t);
+        // stable evaluation replaces the fast sum, unless the node's share
+        // is certainly negligible: then it is 0 (see kNegligibleMass).
+        //
+        // The bound b_m(t) >= s_m(t) grows with t and comes from two facts,
+        // whichever is smaller: s_m <= (z1 ... z(m-1)) / (m-1)! (the
+        // mean-value form of the divided difference), and, as member m gains
+        // atoms only from member m-1, ds_m/dt = l(m-1) s(m-1) - lm s_m,
+        //   s_m(t) <= min(l(m-1) t, l(m-1) / lm) x max over [0, t] of s(m-1),
+        // where b(m-1)(t) bounds that maximum (b_1 = 1).
+        const double logT = std::log(t);
+        const double parentExponent = node[0].decayConstant * t;
+        const double logMassLimit = std::log(std::min(kNegligibleMass, kNegligibleGrams / amount));
+        const double logActivityLimit = kLogNegligibleActivity + node[0].logDecayConstant - parentExponent;
+        int32_t v = 1;
+        while (v < c.nodeCount && !node[v].stableOnly && std::fabs(factor[v]) >= kFastSumKeptFraction * magnitude[v])
+            ++v;
+        if (v == c.nodeCount) v = 0;  // every fast sum kept: no bound needed
+        double* logBound = c.logBound;
+        logBound[0] = 0.0;
+        for (v = v == 0 ? c.nodeCount : 1; v < c.nodeCount; ++v) {
+            const PreparedChain::Node& n = node[v];
+            const double feeder = node[n.parent].logDecayConstant;
+            const double fed = logBound[n.parent] + std::min(feeder + logT, feeder - n.logDecayConstant);
+            logBound[v] = std::min(n.logGrowthBound + (n.depth - 1) * logT, fed);
+            if (n.stableOnly || std::fabs(factor[v]) < kFastSumKeptFraction * magnitude[v]) {
+                if (logBound[v] + n.logMassRatio <= logMassLimit &&
+                    logBound[v] + n.logDecayConstant <= logActivityLimit)
+                    factor[v] = 0.0;
+                else
+                    factor[v] = StableBatemanFactor(c, v, t);
+            }
+        }
     }
 
     // Weighted sum over the paths, then atoms turned into the member's mass.

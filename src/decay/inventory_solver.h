@@ -66,6 +66,18 @@ inline constexpr double kFactoredTermLimit = 1e100;
 // The fast sum is kept when |S| >= this x (sum of its terms' magnitudes).
 inline constexpr double kFastSumKeptFraction = 1e-3;
 
+// A node whose factor would need the stable evaluation is left at 0 when a
+// rigorous bound shows that its share is negligible: its mass below both
+// kNegligibleMass of the parent amount and kNegligibleGrams (so that even the
+// largest tree, 1500 nodes of path weight at most 1, adds up to less than
+// 1e-30 of the parent amount and far less than the 1e-25 g of presence), and
+// its activity below exp(kLogNegligibleActivity) of the parent's (a
+// millionth of the call's activity lists a member). Early in a long chain
+// most deep members are of this kind. The bound is in SolveInventory.
+inline constexpr double kNegligibleMass = 1e-34;
+inline constexpr double kNegligibleGrams = 1e-27;
+inline constexpr double kLogNegligibleActivity = -41.4;  // ln 1e-18
+
 inline constexpr int32_t kSolveOk = 0;
 // The chain's tree needs more nodes, terms or distinct members than the
 // prepared chain has room for (no chain of the data set does).
@@ -107,6 +119,12 @@ struct PreparedChain {
         // Its path holds two equal decay constants: its factor is always
         // evaluated the stable way (its terms are infinite and left out).
         int32_t stableOnly;
+        // For the bounds that skip a negligible stable evaluation (see
+        // SolveInventory): ln((l1 ... l(m-1)) / (m-1)!), ln lm and
+        // ln(M(member) / M(parent)).
+        double logGrowthBound;
+        double logDecayConstant;
+        double logMassRatio;
     };
     int32_t nodeCount;
     Node node[kMaxChainNodes];
@@ -151,6 +169,7 @@ struct PreparedChain {
     // inventory_solver.cpp).
     double factor[kMaxChainNodes];
     double magnitude[kMaxChainNodes];
+    double logBound[kMaxChainNodes];  // ln of an upper bound of the factor
     double scaledNode[kMaxGenerations];
     double newton[2][kMaxGenerations];
     double reciprocal[kMaxGenerations];
