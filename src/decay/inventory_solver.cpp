@@ -349,22 +349,25 @@ void NarrowBlocks(const double* z, int32_t first, int32_t last, int32_t b, doubl
     // Degree needed: the term of degree k is at most spread^k / k! of the
     // first, so stop once that is below 1e-17.
     int32_t degree = 0;
-    for (double bound = 1.0; degree < kTaylorDegree && bound >= 1e-17;) {
+    for (double power = 1.0; degree < kTaylorDegree && power * kInverseFactorial.value[degree] >= 1e-17;) {
         ++degree;
-        bound *= spread / degree;
+        power *= spread;
     }
     const double scale = std::exp(-shift);
-    double h[kTaylorDegree + 1] = {1.0};
+    double h[kTaylorDegree + 1];
+    h[0] = 1.0;
+    for (int32_t k = 1; k <= degree; ++k) h[k] = 0.0;
     for (int32_t a = b; a >= first; --a) {
         const double y = z[a] - shift;
         for (int32_t k = 1; k <= degree; ++k) h[k] += y * h[k - 1];
         if (a > last) continue;
         const int32_t n = b - a + 1;
-        double sum = 0.0;
-        for (int32_t k = degree; k >= 0; --k) {  // smallest terms first
-            const double term = h[k] * kInverseFactorial.value[n - 1 + k];
-            sum += (k & 1) ? -term : term;
-        }
+        // sum_k (-1)^k h_k / (n-1+k)!, smallest terms first: the running
+        // value is (-1)^k times the partial sum, so each step is one
+        // subtraction (the same roundings as adding the signed terms).
+        const double* inverse = kInverseFactorial.value + (n - 1);
+        double sum = h[degree] * inverse[degree];
+        for (int32_t k = degree - 1; k >= 0; --k) sum = h[k] * inverse[k] - sum;
         out[a] = scale * sum;
     }
 }
@@ -380,9 +383,23 @@ double SortedDividedDifference(PreparedChain& c, int32_t m) {
     // Nodes 0 .. small-1 are within the underflow bound (z ascends).
     int32_t small = 0;
     while (small < m && z[small] <= kUnderflowExponent) ++small;
+    if (small == 0) return 0.0;  // every block starts beyond the underflow bound
+    double* reciprocal = c.reciprocal;
     int32_t first = 0;
     int32_t nextFirst = 0;
     for (int32_t b = 0; b < m; ++b) {
+        if (b >= small && z[b] - z[small - 1] > kTaylorSpread) {
+            // A node beyond the underflow bound and more than kTaylorSpread
+            // above every node within it (the common case for short-lived
+            // members): the blocks from small on are 0, the ones below by
+            // the recurrence.
+            current[small] = 0.0;
+            for (int32_t a = 0; a < small; ++a) reciprocal[a] = 1.0 / (z[b] - z[a]);
+            for (int32_t a = small - 1; a >= 0; --a) current[a] = (previous[a] - current[a + 1]) * reciprocal[a];
+            std::swap(previous, current);
+            nextFirst = small;  // no later column's first lies below
+            continue;
+        }
         first = nextFirst;
         while (z[b] - z[first] > kTaylorSpread) ++first;
         // Narrow blocks needed: [first..b] for this column's own recurrence
@@ -398,7 +415,7 @@ double SortedDividedDifference(PreparedChain& c, int32_t m) {
             // Blocks whose smallest node is beyond kUnderflowExponent are at
             // most exp(-z) / (n-1)!: exactly 0.
             if (z[first] > kUnderflowExponent)
-                std::fill(current + first, current + last + 1, 0.0);
+                for (int32_t a = first; a <= last; ++a) current[a] = 0.0;
             else
                 NarrowBlocks(z, first, last, b, current);
         }
@@ -406,8 +423,10 @@ double SortedDividedDifference(PreparedChain& c, int32_t m) {
         // others the reciprocals come first, independent of each other, so
         // that the dependent chain waits on multiplications, not divisions.
         const int32_t wide = std::min(first, small);
-        std::fill(current + wide, current + first, 0.0);
-        double* reciprocal = c.reciprocal;
+        // Of the zero blocks [wide .. first), only the first is ever read:
+        // by this column's recurrence, or as the answer (the next column's
+        // recurrence stops below small).
+        if (wide < first) current[wide] = 0.0;
         for (int32_t a = 0; a < wide; ++a) reciprocal[a] = 1.0 / (z[b] - z[a]);
         for (int32_t a = wide - 1; a >= 0; --a) current[a] = (previous[a] - current[a + 1]) * reciprocal[a];
         std::swap(previous, current);
