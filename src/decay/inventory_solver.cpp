@@ -324,6 +324,9 @@ namespace {
 constexpr double kTaylorSpread = 1.0;
 // exp(-x) is below the smallest positive double beyond this.
 constexpr double kUnderflowExponent = 746.0;
+// Nodes beyond this are more than kTaylorSpread above every node within
+// the underflow bound.
+constexpr double kFarExponent = 750.0;
 // Degree of the Taylor series: with a spread of at most 1 the term of degree
 // k is below 1/k! of the first, so 24 reach far below double precision.
 constexpr int32_t kTaylorDegree = 24;
@@ -372,18 +375,22 @@ void NarrowBlocks(const double* z, int32_t first, int32_t last, int32_t b, doubl
     }
 }
 
-// G[0 .. m-1] of the sorted nodes z, column by column: column b holds
-// G[a..b] for the wide blocks (a below first(b), the first node within
-// kTaylorSpread of z[b]) and for the narrow blocks that a wide block of
-// this column or the next reaches. That is O(m^2) divisions and O(m) series.
-double SortedDividedDifference(PreparedChain& c, int32_t m) {
+// The table of the sorted nodes z = c.scaledNode[0 .. m-1], column by
+// column: column b holds G[a..b] for the wide blocks (a below first(b), the
+// first node within kTaylorSpread of z[b]) and for the narrow blocks that a
+// wide block of this column or the next reaches. That is O(m^2) divisions
+// and O(m) series. Returns the number `small` of nodes within the underflow
+// bound and points `column` at G[a .. m-1]: at a = 0 alone, or with
+// `whole` at every a < small (as a further node far above needs them).
+int32_t SortedTable(PreparedChain& c, int32_t m, bool whole, const double** column) {
     const double* z = c.scaledNode;
     double* previous = c.newton[0];
     double* current = c.newton[1];
+    *column = previous;
     // Nodes 0 .. small-1 are within the underflow bound (z ascends).
     int32_t small = 0;
     while (small < m && z[small] <= kUnderflowExponent) ++small;
-    if (small == 0) return 0.0;  // every block starts beyond the underflow bound
+    if (small == 0) return 0;  // every block starts beyond the underflow bound
     double* reciprocal = c.reciprocal;
     int32_t first = 0;
     int32_t nextFirst = 0;
@@ -410,6 +417,8 @@ double SortedDividedDifference(PreparedChain& c, int32_t m) {
             while (z[b + 1] - z[nextFirst] > kTaylorSpread) ++nextFirst;
             last = std::max(first, nextFirst - 1);
             if (first == 0 && nextFirst == 0) last = -1;  // nothing wide reaches them
+        } else if (whole) {
+            last = std::max(first, small - 1);
         }
         if (last >= first) {
             // Blocks whose smallest node is beyond kUnderflowExponent are at
@@ -431,10 +440,97 @@ double SortedDividedDifference(PreparedChain& c, int32_t m) {
         for (int32_t a = wide - 1; a >= 0; --a) current[a] = (previous[a] - current[a + 1]) * reciprocal[a];
         std::swap(previous, current);
     }
-    return previous[0];
+    *column = previous;
+    return small;
+}
+
+// s_m = (z1 ... z(m-1)) x G[z1 .. zm], given the product and G.
+double FactorFromDifference(const PreparedChain& c, int32_t v, double t, double product, double g) {
+    if (!(g > 0.0)) return 0.0;  // underflowed: far below any amount that shows
+    const double value = product * g;
+    if (std::isfinite(value) && value > 0.0) return value;
+    // The product alone leaves the range of doubles: combine in logarithms.
+    double logProduct = 0.0;
+    for (int32_t u = c.node[v].parent; u >= 0; u = c.node[u].parent) logProduct += std::log(c.node[u].decayConstant * t);
+    return std::exp(logProduct + std::log(g));
+}
+
+double SortedDividedDifference(PreparedChain& c, int32_t m) {
+    const double* column = nullptr;
+    return SortedTable(c, m, false, &column) == 0 ? 0.0 : column[0];
+}
+
+// The table's column once more for a node of scaled constant y, far above
+// the `small` nodes z[0 .. small-1] within the underflow bound: in place,
+// G[a .. y] = (G[a .. ] - G[a+1 .. y]) / (y - z[a]) for a < small, the
+// blocks from small on being 0. Every difference y - z[a] is above 1, and
+// the order in which such nodes join does not matter: none is divided by
+// its distance to another.
+void AddFarNode(const double* z, int32_t small, double y, double* column) {
+    column[small] = 0.0;
+    for (int32_t a = small - 1; a >= 0; --a) column[a] = (column[a] - column[a + 1]) / (y - z[a]);
 }
 
 }  // namespace
+
+// The stable factor of every node marked 1 in stableNeed, along the tree.
+// At time t a path's constants split into the near nodes, z = l t at most
+// kFarExponent, evaluated as a sorted table, and the far ones, each adding
+// one column of `small` entries in any order (AddFarNode). A node whose own
+// constant is far shares its parent's near nodes, so its table is the
+// parent's plus one column; only a node with a near constant of its own
+// builds its table afresh. Nodes are visited in pre-order: the table of a
+// node's parent (kept per depth) is in place when a far node is reached.
+void EvaluateStableFactors(PreparedChain& c, double t) {
+    const PreparedChain::Node* node = c.node;
+    int32_t* need = c.stableNeed;
+    // A node of a far constant extends its parent's table, which must then
+    // be evaluated too; a near one builds its own.
+    for (int32_t v = c.nodeCount - 1; v > 0; --v)
+        if (need[v] != 0 && node[v].decayConstant * t > kFarExponent) need[node[v].parent] |= 2;
+    double* z = c.scaledNode;
+    for (int32_t v = 0; v < c.nodeCount; ++v) {
+        if (need[v] == 0) continue;
+        const int32_t m = node[v].depth;
+        const double own = node[v].decayConstant * t;
+        double* column = c.stateColumn[m];
+        if (v == 0) {
+            c.stateSmall[1] = own <= kUnderflowExponent ? 1 : 0;
+            column[0] = own <= kUnderflowExponent ? std::exp(-own) : 0.0;
+            c.stateProduct[1] = 1.0;
+            continue;
+        }
+        const double* sorted = c.sortedConstant + node[v].firstConstant;
+        int32_t small;
+        if (own > kFarExponent) {
+            small = c.stateSmall[m - 1];
+            const double* parentColumn = c.stateColumn[m - 1];
+            for (int32_t a = 0; a < small; ++a) {
+                z[a] = sorted[a] * t;
+                column[a] = parentColumn[a];
+            }
+            if (small > 0) AddFarNode(z, small, own, column);
+            c.stateProduct[m] = c.stateProduct[m - 1] * (node[node[v].parent].decayConstant * t);
+        } else {
+            // z1 ... z(m-1), the scaled constants of the node's ancestors.
+            double product = 1.0;
+            for (int32_t u = node[v].parent; u >= 0; u = node[u].parent) product *= node[u].decayConstant * t;
+            c.stateProduct[m] = product;
+            int32_t near = 0;
+            while (near < m && (z[near] = sorted[near] * t) <= kFarExponent) ++near;
+            const double* table = nullptr;
+            small = SortedTable(c, near, true, &table);  // children extend the whole column
+            std::copy(table, table + small, column);
+            if (small > 0)
+                for (int32_t u = v; u >= 0; u = node[u].parent) {
+                    const double y = node[u].decayConstant * t;
+                    if (y > kFarExponent) AddFarNode(z, small, y, column);
+                }
+        }
+        c.stateSmall[m] = small;
+        if (need[v] & 1) c.factor[v] = small == 0 ? 0.0 : FactorFromDifference(c, v, t, c.stateProduct[m], column[0]);
+    }
+}
 
 double StableBatemanFactor(PreparedChain& c, int32_t v, double t) {
     const int32_t m = c.node[v].depth;
@@ -457,14 +553,7 @@ double StableBatemanFactor(PreparedChain& c, int32_t v, double t) {
             product *= z[a];
     }
     if (product == 0.0 && t == 0.0) return 0.0;  // no daughter yet
-    const double g = SortedDividedDifference(c, m);
-    if (!(g > 0.0)) return 0.0;  // underflowed: far below any amount that shows
-    const double value = product * g;
-    if (std::isfinite(value) && value > 0.0) return value;
-    // The product alone leaves the range of doubles: combine in logarithms.
-    double logProduct = 0.0;
-    for (int32_t u = c.node[v].parent; u >= 0; u = c.node[u].parent) logProduct += std::log(c.node[u].decayConstant * t);
-    return std::exp(logProduct + std::log(g));
+    return FactorFromDifference(c, v, t, product, SortedDividedDifference(c, m));
 }
 
 void SolveInventory(PreparedChain& c, double t, double amount, double endTime, double* memberAmount) {
@@ -532,24 +621,27 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
         const double parentExponent = node[0].decayConstant * t;
         const double logMassLimit = std::log(std::min(kNegligibleMass, kNegligibleGrams / amount));
         const double logActivityLimit = kLogNegligibleActivity + node[0].logDecayConstant - parentExponent;
-        int32_t v = 1;
-        while (v < c.nodeCount && !node[v].stableOnly && std::fabs(factor[v]) >= kFastSumKeptFraction * magnitude[v])
-            ++v;
-        if (v == c.nodeCount) v = 0;  // every fast sum kept: no bound needed
-        double* logBound = c.logBound;
-        logBound[0] = 0.0;
-        for (v = v == 0 ? c.nodeCount : 1; v < c.nodeCount; ++v) {
-            const PreparedChain::Node& n = node[v];
-            const double feeder = node[n.parent].logDecayConstant;
-            const double fed = logBound[n.parent] + std::min(feeder + logT, feeder - n.logDecayConstant);
-            logBound[v] = std::min(n.logGrowthBound + (n.depth - 1) * logT, fed);
-            if (n.stableOnly || std::fabs(factor[v]) < kFastSumKeptFraction * magnitude[v]) {
-                if (logBound[v] + n.logMassRatio <= logMassLimit &&
-                    logBound[v] + n.logDecayConstant <= logActivityLimit)
+        int32_t firstCancelled = 1;
+        while (firstCancelled < c.nodeCount && !node[firstCancelled].stableOnly &&
+               std::fabs(factor[firstCancelled]) >= kFastSumKeptFraction * magnitude[firstCancelled])
+            ++firstCancelled;
+        if (firstCancelled < c.nodeCount) {  // else every fast sum is kept: no bound needed
+            int32_t* need = c.stableNeed;
+            std::fill(need, need + c.nodeCount, 0);
+            double* logBound = c.logBound;
+            logBound[0] = 0.0;
+            for (int32_t v = 1; v < c.nodeCount; ++v) {
+                const PreparedChain::Node& n = node[v];
+                const double feeder = node[n.parent].logDecayConstant;
+                const double fed = logBound[n.parent] + std::min(feeder + logT, feeder - n.logDecayConstant);
+                logBound[v] = std::min(n.logGrowthBound + (n.depth - 1) * logT, fed);
+                if (n.stableOnly || std::fabs(factor[v]) < kFastSumKeptFraction * magnitude[v]) {
                     factor[v] = 0.0;
-                else
-                    factor[v] = StableBatemanFactor(c, v, t);
+                    if (logBound[v] + n.logMassRatio > logMassLimit || logBound[v] + n.logDecayConstant > logActivityLimit)
+                        need[v] = 1;
+                }
             }
+            EvaluateStableFactors(c, t);
         }
     }
 

@@ -173,6 +173,15 @@ struct PreparedChain {
     double scaledNode[kMaxGenerations];
     double newton[2][kMaxGenerations];
     double reciprocal[kMaxGenerations];
+    // The stable evaluation along the tree (see EvaluateStableFactors):
+    // which nodes need their factor (1) or their table for a descendant (2),
+    // and, for the node last evaluated at each depth, its table's column
+    // G[a .. ] over the nodes within the underflow bound, their count and
+    // the product z1 ... z(m-1).
+    int32_t stableNeed[kMaxChainNodes];
+    double stateColumn[kMaxGenerations + 1][kMaxGenerations + 1];
+    int32_t stateSmall[kMaxGenerations + 1];
+    double stateProduct[kMaxGenerations + 1];
 
     // Working space of PrepareChain. Nodes are first numbered in order of
     // insertion, then renumbered in pre-order.
@@ -199,5 +208,10 @@ void SolveInventory(PreparedChain& chain, double t, double amount, double endTim
 // The Bateman factor of tree node v at time t evaluated the stable way
 // alone (the fast sum is not consulted). For tests and the benchmark.
 double StableBatemanFactor(PreparedChain& chain, int32_t v, double t);
+
+// The stable factor of every tree node marked 1 in chain.stableNeed, at
+// time t > 0, into chain.factor (the marks are changed): the same values as
+// StableBatemanFactor up to rounding, with the work shared along the tree.
+void EvaluateStableFactors(PreparedChain& chain, double t);
 
 }  // namespace radphys
