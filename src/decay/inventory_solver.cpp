@@ -217,6 +217,11 @@ void SortPathConstants(PreparedChain& c) {
             }
             sorted[at] = l;
         }
+        // 1 / (l - la) for the constants la below the node's own l, for
+        // the stable evaluation's far nodes (see EvaluateStableFactors).
+        const double own = n.decayConstant;
+        for (int32_t a = 0; a < count; ++a)
+            c.farReciprocal[next + a] = sorted[a] < own ? 1.0 / (own - sorted[a]) : 0.0;
         next += count;
     }
 }
@@ -489,6 +494,7 @@ void EvaluateStableFactors(PreparedChain& c, double t) {
     for (int32_t v = c.nodeCount - 1; v > 0; --v)
         if (need[v] != 0 && node[v].decayConstant * t > kFarExponent) need[node[v].parent] |= 2;
     double* z = c.scaledNode;
+    const double inverseT = 1.0 / t;
     for (int32_t v = 0; v < c.nodeCount; ++v) {
         if (need[v] == 0) continue;
         const int32_t m = node[v].depth;
@@ -503,13 +509,13 @@ void EvaluateStableFactors(PreparedChain& c, double t) {
         const double* sorted = c.sortedConstant + node[v].firstConstant;
         int32_t small;
         if (own > kFarExponent) {
+            // AddFarNode with the prepared 1 / (lm - la): its near nodes are
+            // its first sorted constants, as they are its parent's.
             small = c.stateSmall[m - 1];
-            const double* parentColumn = c.stateColumn[m - 1];
-            for (int32_t a = 0; a < small; ++a) {
-                z[a] = sorted[a] * t;
-                column[a] = parentColumn[a];
-            }
-            if (small > 0) AddFarNode(z, small, own, column);
+            std::copy(c.stateColumn[m - 1], c.stateColumn[m - 1] + small, column);
+            const double* reciprocal = c.farReciprocal + node[v].firstConstant;
+            column[small] = 0.0;
+            for (int32_t a = small - 1; a >= 0; --a) column[a] = (column[a] - column[a + 1]) * (reciprocal[a] * inverseT);
             c.stateProduct[m] = c.stateProduct[m - 1] * (node[node[v].parent].decayConstant * t);
         } else {
             // z1 ... z(m-1), the scaled constants of the node's ancestors.

@@ -146,6 +146,9 @@ struct PreparedChain {
     // The decay constants of each node's path (depth 2 and more) in
     // ascending order, node after node: as many as there are terms.
     double sortedConstant[kMaxBatemanTerms];
+    // Beside each, 1 / (l - sortedConstant) for the node's own constant l
+    // where that is larger, else 0.
+    double farReciprocal[kMaxBatemanTerms];
 
     // Paths: clamped weight and the tree node of each member.
     int32_t pathCount;
