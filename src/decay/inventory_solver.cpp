@@ -525,7 +525,8 @@ void EvaluateStableFactors(PreparedChain& c, double t) {
             int32_t near = 0;
             while (near < m && (z[near] = sorted[near] * t) <= kFarExponent) ++near;
             const double* table = nullptr;
-            small = SortedTable(c, near, true, &table);  // children extend the whole column
+            // The whole column where far nodes extend it: its own, or a child's.
+            small = SortedTable(c, near, near < m || (need[v] & 2) != 0, &table);
             std::copy(table, table + small, column);
             if (small > 0)
                 for (int32_t u = v; u >= 0; u = node[u].parent) {
