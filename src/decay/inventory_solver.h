@@ -37,6 +37,15 @@
 // with two equal constants, the factor is evaluated the stable way. So every
 // daughter is exactly 0 at t = 0, no amount is negative, and equal decay
 // constants (the t exp(-l t) terms) need no special case.
+//
+// The stable route's cost. At a time t, a path's constants with l t beyond
+// exp's underflow (and more than the Taylor spread above every one within
+// it) add exp(-l t) = 0 and enter the table only through its recurrence over
+// the nodes within the bound, in any order; so a node whose own constant is
+// that far takes its parent's table and adds one column of a few entries.
+// A node whose factor a rigorous bound shows to be negligible in mass and
+// activity is not evaluated at all (see kNegligibleMass). See
+// EvaluateStableFactors in inventory_solver.cpp.
 #pragma once
 
 #include <algorithm>
