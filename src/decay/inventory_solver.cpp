@@ -217,6 +217,11 @@ void SortPathConstants(PreparedChain& c) {
             }
             sorted[at] = l;
         }
+        // 1 / (l - la) for the constants la below the node's own l, for
+        // the stable evaluation's far nodes (see EvaluateStableFactors).
+        const double own = n.decayConstant;
+        for (int32_t a = 0; a < count; ++a)
+            c.farReciprocal[next + a] = sorted[a] < own ? 1.0 / (own - sorted[a]) : 0.0;
         next += count;
     }
 }
@@ -278,6 +283,9 @@ int32_t PrepareChain(DecayPaths& paths, PreparedChain& c) {
         n.stableOnly = 0;
         // ln(l1 ... l(m-1)), accumulated member by member from the parent.
         n.logProduct = v == 0 ? 0.0 : c.node[n.parent].logProduct + std::log(c.node[n.parent].decayConstant);
+        n.logGrowthBound = n.logProduct - std::lgamma(static_cast<double>(n.depth));
+        n.logDecayConstant = std::log(n.decayConstant);  // -infinity for a stable member
+        n.logMassRatio = std::log(c.massRatio[n.member]);
     }
 
     int32_t ancestor[kMaxGenerations];
@@ -321,6 +329,9 @@ namespace {
 constexpr double kTaylorSpread = 1.0;
 // exp(-x) is below the smallest positive double beyond this.
 constexpr double kUnderflowExponent = 746.0;
+// Nodes beyond this are more than kTaylorSpread above every node within
+// the underflow bound.
+constexpr double kFarExponent = 750.0;
 // Degree of the Taylor series: with a spread of at most 1 the term of degree
 // k is below 1/k! of the first, so 24 reach far below double precision.
 constexpr int32_t kTaylorDegree = 24;
@@ -346,40 +357,61 @@ void NarrowBlocks(const double* z, int32_t first, int32_t last, int32_t b, doubl
     // Degree needed: the term of degree k is at most spread^k / k! of the
     // first, so stop once that is below 1e-17.
     int32_t degree = 0;
-    for (double bound = 1.0; degree < kTaylorDegree && bound >= 1e-17;) {
+    for (double power = 1.0; degree < kTaylorDegree && power * kInverseFactorial.value[degree] >= 1e-17;) {
         ++degree;
-        bound *= spread / degree;
+        power *= spread;
     }
     const double scale = std::exp(-shift);
-    double h[kTaylorDegree + 1] = {1.0};
+    double h[kTaylorDegree + 1];
+    h[0] = 1.0;
+    for (int32_t k = 1; k <= degree; ++k) h[k] = 0.0;
     for (int32_t a = b; a >= first; --a) {
         const double y = z[a] - shift;
         for (int32_t k = 1; k <= degree; ++k) h[k] += y * h[k - 1];
         if (a > last) continue;
         const int32_t n = b - a + 1;
-        double sum = 0.0;
-        for (int32_t k = degree; k >= 0; --k) {  // smallest terms first
-            const double term = h[k] * kInverseFactorial.value[n - 1 + k];
-            sum += (k & 1) ? -term : term;
-        }
+        // sum_k (-1)^k h_k / (n-1+k)!, smallest terms first: the running
+        // value is (-1)^k times the partial sum, so each step is one
+        // subtraction (the same roundings as adding the signed terms).
+        const double* inverse = kInverseFactorial.value + (n - 1);
+        double sum = h[degree] * inverse[degree];
+        for (int32_t k = degree - 1; k >= 0; --k) sum = h[k] * inverse[k] - sum;
         out[a] = scale * sum;
     }
 }
 
-// G[0 .. m-1] of the sorted nodes z, column by column: column b holds
-// G[a..b] for the wide blocks (a below first(b), the first node within
-// kTaylorSpread of z[b]) and for the narrow blocks that a wide block of
-// this column or the next reaches. That is O(m^2) divisions and O(m) series.
-double SortedDividedDifference(PreparedChain& c, int32_t m) {
+// The table of the sorted nodes z = c.scaledNode[0 .. m-1], column by
+// column: column b holds G[a..b] for the wide blocks (a below first(b), the
+// first node within kTaylorSpread of z[b]) and for the narrow blocks that a
+// wide block of this column or the next reaches. That is O(m^2) divisions
+// and O(m) series. Returns the number `small` of nodes within the underflow
+// bound and points `column` at G[a .. m-1]: at a = 0 alone, or with
+// `whole` at every a < small (as a further node far above needs them).
+int32_t SortedTable(PreparedChain& c, int32_t m, bool whole, const double** column) {
     const double* z = c.scaledNode;
     double* previous = c.newton[0];
     double* current = c.newton[1];
+    *column = previous;
     // Nodes 0 .. small-1 are within the underflow bound (z ascends).
     int32_t small = 0;
     while (small < m && z[small] <= kUnderflowExponent) ++small;
+    if (small == 0) return 0;  // every block starts beyond the underflow bound
+    double* reciprocal = c.reciprocal;
     int32_t first = 0;
     int32_t nextFirst = 0;
     for (int32_t b = 0; b < m; ++b) {
+        if (b >= small && z[b] - z[small - 1] > kTaylorSpread) {
+            // A node beyond the underflow bound and more than kTaylorSpread
+            // above every node within it (the common case for short-lived
+            // members): the blocks from small on are 0, the ones below by
+            // the recurrence.
+            current[small] = 0.0;
+            for (int32_t a = 0; a < small; ++a) reciprocal[a] = 1.0 / (z[b] - z[a]);
+            for (int32_t a = small - 1; a >= 0; --a) current[a] = (previous[a] - current[a + 1]) * reciprocal[a];
+            std::swap(previous, current);
+            nextFirst = small;  // no later column's first lies below
+            continue;
+        }
         first = nextFirst;
         while (z[b] - z[first] > kTaylorSpread) ++first;
         // Narrow blocks needed: [first..b] for this column's own recurrence
@@ -390,12 +422,14 @@ double SortedDividedDifference(PreparedChain& c, int32_t m) {
             while (z[b + 1] - z[nextFirst] > kTaylorSpread) ++nextFirst;
             last = std::max(first, nextFirst - 1);
             if (first == 0 && nextFirst == 0) last = -1;  // nothing wide reaches them
+        } else if (whole) {
+            last = std::max(first, small - 1);
         }
         if (last >= first) {
             // Blocks whose smallest node is beyond kUnderflowExponent are at
             // most exp(-z) / (n-1)!: exactly 0.
             if (z[first] > kUnderflowExponent)
-                std::fill(current + first, current + last + 1, 0.0);
+                for (int32_t a = first; a <= last; ++a) current[a] = 0.0;
             else
                 NarrowBlocks(z, first, last, b, current);
         }
@@ -403,16 +437,107 @@ double SortedDividedDifference(PreparedChain& c, int32_t m) {
         // others the reciprocals come first, independent of each other, so
         // that the dependent chain waits on multiplications, not divisions.
         const int32_t wide = std::min(first, small);
-        std::fill(current + wide, current + first, 0.0);
-        double* reciprocal = c.reciprocal;
+        // Of the zero blocks [wide .. first), only the first is ever read:
+        // by this column's recurrence, or as the answer (the next column's
+        // recurrence stops below small).
+        if (wide < first) current[wide] = 0.0;
         for (int32_t a = 0; a < wide; ++a) reciprocal[a] = 1.0 / (z[b] - z[a]);
         for (int32_t a = wide - 1; a >= 0; --a) current[a] = (previous[a] - current[a + 1]) * reciprocal[a];
         std::swap(previous, current);
     }
-    return previous[0];
+    *column = previous;
+    return small;
+}
+
+// s_m = (z1 ... z(m-1)) x G[z1 .. zm], given the product and G.
+double FactorFromDifference(const PreparedChain& c, int32_t v, double t, double product, double g) {
+    if (!(g > 0.0)) return 0.0;  // underflowed: far below any amount that shows
+    const double value = product * g;
+    if (std::isfinite(value) && value > 0.0) return value;
+    // The product alone leaves the range of doubles: combine in logarithms.
+    double logProduct = 0.0;
+    for (int32_t u = c.node[v].parent; u >= 0; u = c.node[u].parent) logProduct += std::log(c.node[u].decayConstant * t);
+    return std::exp(logProduct + std::log(g));
+}
+
+double SortedDividedDifference(PreparedChain& c, int32_t m) {
+    const double* column = nullptr;
+    return SortedTable(c, m, false, &column) == 0 ? 0.0 : column[0];
+}
+
+// The table's column once more for a node of scaled constant y, far above
+// the `small` nodes z[0 .. small-1] within the underflow bound: in place,
+// G[a .. y] = (G[a .. ] - G[a+1 .. y]) / (y - z[a]) for a < small, the
+// blocks from small on being 0. Every difference y - z[a] is above 1, and
+// the order in which such nodes join does not matter: none is divided by
+// its distance to another.
+void AddFarNode(const double* z, int32_t small, double y, double* column) {
+    column[small] = 0.0;
+    for (int32_t a = small - 1; a >= 0; --a) column[a] = (column[a] - column[a + 1]) / (y - z[a]);
 }
 
 }  // namespace
+
+// The stable factor of every node marked 1 in stableNeed, along the tree.
+// At time t a path's constants split into the near nodes, z = l t at most
+// kFarExponent, evaluated as a sorted table, and the far ones, each adding
+// one column of `small` entries in any order (AddFarNode). A node whose own
+// constant is far shares its parent's near nodes, so its table is the
+// parent's plus one column; only a node with a near constant of its own
+// builds its table afresh. Nodes are visited in pre-order: the table of a
+// node's parent (kept per depth) is in place when a far node is reached.
+void EvaluateStableFactors(PreparedChain& c, double t) {
+    const PreparedChain::Node* node = c.node;
+    int32_t* need = c.stableNeed;
+    // A node of a far constant extends its parent's table, which must then
+    // be evaluated too; a near one builds its own.
+    for (int32_t v = c.nodeCount - 1; v > 0; --v)
+        if (need[v] != 0 && node[v].decayConstant * t > kFarExponent) need[node[v].parent] |= 2;
+    double* z = c.scaledNode;
+    const double inverseT = 1.0 / t;
+    for (int32_t v = 0; v < c.nodeCount; ++v) {
+        if (need[v] == 0) continue;
+        const int32_t m = node[v].depth;
+        const double own = node[v].decayConstant * t;
+        double* column = c.stateColumn[m];
+        if (v == 0) {
+            c.stateSmall[1] = own <= kUnderflowExponent ? 1 : 0;
+            column[0] = own <= kUnderflowExponent ? std::exp(-own) : 0.0;
+            c.stateProduct[1] = 1.0;
+            continue;
+        }
+        const double* sorted = c.sortedConstant + node[v].firstConstant;
+        int32_t small;
+        if (own > kFarExponent) {
+            // AddFarNode with the prepared 1 / (lm - la): its near nodes are
+            // its first sorted constants, as they are its parent's.
+            small = c.stateSmall[m - 1];
+            std::copy(c.stateColumn[m - 1], c.stateColumn[m - 1] + small, column);
+            const double* reciprocal = c.farReciprocal + node[v].firstConstant;
+            column[small] = 0.0;
+            for (int32_t a = small - 1; a >= 0; --a) column[a] = (column[a] - column[a + 1]) * (reciprocal[a] * inverseT);
+            c.stateProduct[m] = c.stateProduct[m - 1] * (node[node[v].parent].decayConstant * t);
+        } else {
+            // z1 ... z(m-1), the scaled constants of the node's ancestors.
+            double product = 1.0;
+            for (int32_t u = node[v].parent; u >= 0; u = node[u].parent) product *= node[u].decayConstant * t;
+            c.stateProduct[m] = product;
+            int32_t near = 0;
+            while (near < m && (z[near] = sorted[near] * t) <= kFarExponent) ++near;
+            const double* table = nullptr;
+            // The whole column where far nodes extend it: its own, or a child's.
+            small = SortedTable(c, near, near < m || (need[v] & 2) != 0, &table);
+            std::copy(table, table + small, column);
+            if (small > 0)
+                for (int32_t u = v; u >= 0; u = node[u].parent) {
+                    const double y = node[u].decayConstant * t;
+                    if (y > kFarExponent) AddFarNode(z, small, y, column);
+                }
+        }
+        c.stateSmall[m] = small;
+        if (need[v] & 1) c.factor[v] = small == 0 ? 0.0 : FactorFromDifference(c, v, t, c.stateProduct[m], column[0]);
+    }
+}
 
 double StableBatemanFactor(PreparedChain& c, int32_t v, double t) {
     const int32_t m = c.node[v].depth;
@@ -435,14 +560,7 @@ double StableBatemanFactor(PreparedChain& c, int32_t v, double t) {
             product *= z[a];
     }
     if (product == 0.0 && t == 0.0) return 0.0;  // no daughter yet
-    const double g = SortedDividedDifference(c, m);
-    if (!(g > 0.0)) return 0.0;  // underflowed: far below any amount that shows
-    const double value = product * g;
-    if (std::isfinite(value) && value > 0.0) return value;
-    // The product alone leaves the range of doubles: combine in logarithms.
-    double logProduct = 0.0;
-    for (int32_t u = c.node[v].parent; u >= 0; u = c.node[u].parent) logProduct += std::log(c.node[u].decayConstant * t);
-    return std::exp(logProduct + std::log(g));
+    return FactorFromDifference(c, v, t, product, SortedDividedDifference(c, m));
 }
 
 void SolveInventory(PreparedChain& c, double t, double amount, double endTime, double* memberAmount) {
@@ -497,10 +615,41 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
             }
         }
         // Where the terms cancelled, or the path holds equal constants, the
-        // stable evaluation replaces the fast sum.
-        for (int32_t v = 1; v < c.nodeCount; ++v)
-            if (node[v].stableOnly || std::fabs(factor[v]) < kFastSumKeptFraction * magnitude[v])
-                factor[v] = StableBatemanFactor(c, v, t);
+        // stable evaluation replaces the fast sum, unless the node's share
+        // is certainly negligible: then it is 0 (see kNegligibleMass).
+        //
+        // The bound b_m(t) >= s_m(t) grows with t and comes from two facts,
+        // whichever is smaller: s_m <= (z1 ... z(m-1)) / (m-1)! (the
+        // mean-value form of the divided difference), and, as member m gains
+        // atoms only from member m-1, ds_m/dt = l(m-1) s(m-1) - lm s_m,
+        //   s_m(t) <= min(l(m-1) t, l(m-1) / lm) x max over [0, t] of s(m-1),
+        // where b(m-1)(t) bounds that maximum (b_1 = 1).
+        const double logT = std::log(t);
+        const double parentExponent = node[0].decayConstant * t;
+        const double logMassLimit = std::log(std::min(kNegligibleMass, kNegligibleGrams / amount));
+        const double logActivityLimit = kLogNegligibleActivity + node[0].logDecayConstant - parentExponent;
+        int32_t firstCancelled = 1;
+        while (firstCancelled < c.nodeCount && !node[firstCancelled].stableOnly &&
+               std::fabs(factor[firstCancelled]) >= kFastSumKeptFraction * magnitude[firstCancelled])
+            ++firstCancelled;
+        if (firstCancelled < c.nodeCount) {  // else every fast sum is kept: no bound needed
+            int32_t* need = c.stableNeed;
+            std::fill(need, need + c.nodeCount, 0);
+            double* logBound = c.logBound;
+            logBound[0] = 0.0;
+            for (int32_t v = 1; v < c.nodeCount; ++v) {
+                const PreparedChain::Node& n = node[v];
+                const double feeder = node[n.parent].logDecayConstant;
+                const double fed = logBound[n.parent] + std::min(feeder + logT, feeder - n.logDecayConstant);
+                logBound[v] = std::min(n.logGrowthBound + (n.depth - 1) * logT, fed);
+                if (n.stableOnly || std::fabs(factor[v]) < kFastSumKeptFraction * magnitude[v]) {
+                    factor[v] = 0.0;
+                    if (logBound[v] + n.logMassRatio > logMassLimit || logBound[v] + n.logDecayConstant > logActivityLimit)
+                        need[v] = 1;
+                }
+            }
+            EvaluateStableFactors(c, t);
+        }
     }
 
     // Weighted sum over the paths, then atoms turned into the member's mass.

@@ -37,6 +37,15 @@
 // with two equal constants, the factor is evaluated the stable way. So every
 // daughter is exactly 0 at t = 0, no amount is negative, and equal decay
 // constants (the t exp(-l t) terms) need no special case.
+//
+// The stable route's cost. At a time t, a path's constants with l t beyond
+// exp's underflow (and more than the Taylor spread above every one within
+// it) add exp(-l t) = 0 and enter the table only through its recurrence over
+// the nodes within the bound, in any order; so a node whose own constant is
+// that far takes its parent's table and adds one column of a few entries.
+// A node whose factor a rigorous bound shows to be negligible in mass and
+// activity is not evaluated at all (see kNegligibleMass). See
+// EvaluateStableFactors in inventory_solver.cpp.
 #pragma once
 
 #include <algorithm>
@@ -65,6 +74,18 @@ inline constexpr double kFactoredTermLimit = 1e100;
 
 // The fast sum is kept when |S| >= this x (sum of its terms' magnitudes).
 inline constexpr double kFastSumKeptFraction = 1e-3;
+
+// A node whose factor would need the stable evaluation is left at 0 when a
+// rigorous bound shows that its share is negligible: its mass below both
+// kNegligibleMass of the parent amount and kNegligibleGrams (so that even the
+// largest tree, 1500 nodes of path weight at most 1, adds up to less than
+// 1e-30 of the parent amount and far less than the 1e-25 g of presence), and
+// its activity below exp(kLogNegligibleActivity) of the parent's (a
+// millionth of the call's activity lists a member). Early in a long chain
+// most deep members are of this kind. The bound is in SolveInventory.
+inline constexpr double kNegligibleMass = 1e-34;
+inline constexpr double kNegligibleGrams = 1e-27;
+inline constexpr double kLogNegligibleActivity = -41.4;  // ln 1e-18
 
 inline constexpr int32_t kSolveOk = 0;
 // The chain's tree needs more nodes, terms or distinct members than the
@@ -107,6 +128,12 @@ struct PreparedChain {
         // Its path holds two equal decay constants: its factor is always
         // evaluated the stable way (its terms are infinite and left out).
         int32_t stableOnly;
+        // For the bounds that skip a negligible stable evaluation (see
+        // SolveInventory): ln((l1 ... l(m-1)) / (m-1)!), ln lm and
+        // ln(M(member) / M(parent)).
+        double logGrowthBound;
+        double logDecayConstant;
+        double logMassRatio;
     };
     int32_t nodeCount;
     Node node[kMaxChainNodes];
@@ -128,6 +155,9 @@ struct PreparedChain {
     // The decay constants of each node's path (depth 2 and more) in
     // ascending order, node after node: as many as there are terms.
     double sortedConstant[kMaxBatemanTerms];
+    // Beside each, 1 / (l - sortedConstant) for the node's own constant l
+    // where that is larger, else 0.
+    double farReciprocal[kMaxBatemanTerms];
 
     // Paths: clamped weight and the tree node of each member.
     int32_t pathCount;
@@ -151,9 +181,19 @@ struct PreparedChain {
     // inventory_solver.cpp).
     double factor[kMaxChainNodes];
     double magnitude[kMaxChainNodes];
+    double logBound[kMaxChainNodes];  // ln of an upper bound of the factor
     double scaledNode[kMaxGenerations];
     double newton[2][kMaxGenerations];
     double reciprocal[kMaxGenerations];
+    // The stable evaluation along the tree (see EvaluateStableFactors):
+    // which nodes need their factor (1) or their table for a descendant (2),
+    // and, for the node last evaluated at each depth, its table's column
+    // G[a .. ] over the nodes within the underflow bound, their count and
+    // the product z1 ... z(m-1).
+    int32_t stableNeed[kMaxChainNodes];
+    double stateColumn[kMaxGenerations + 1][kMaxGenerations + 1];
+    int32_t stateSmall[kMaxGenerations + 1];
+    double stateProduct[kMaxGenerations + 1];
 
     // Working space of PrepareChain. Nodes are first numbered in order of
     // insertion, then renumbered in pre-order.
@@ -180,5 +220,10 @@ void SolveInventory(PreparedChain& chain, double t, double amount, double endTim
 // The Bateman factor of tree node v at time t evaluated the stable way
 // alone (the fast sum is not consulted). For tests and the benchmark.
 double StableBatemanFactor(PreparedChain& chain, int32_t v, double t);
+
+// The stable factor of every tree node marked 1 in chain.stableNeed, at
+// time t > 0, into chain.factor (the marks are changed): the same values as
+// StableBatemanFactor up to rounding, with the work shared along the tree.
+void EvaluateStableFactors(PreparedChain& chain, double t);
 
 }  // namespace radphys
