@@ -460,11 +460,6 @@ double FactorFromDifference(const PreparedChain& c, int32_t v, double t, double 
     return std::exp(logProduct + std::log(g));
 }
 
-double SortedDividedDifference(PreparedChain& c, int32_t m) {
-    const double* column = nullptr;
-    return SortedTable(c, m, false, &column) == 0 ? 0.0 : column[0];
-}
-
 // The table's column once more for a node of scaled constant y, far above
 // the `small` nodes z[0 .. small-1] within the underflow bound: in place,
 // G[a .. y] = (G[a .. ] - G[a+1 .. y]) / (y - z[a]) for a < small, the
@@ -539,29 +534,6 @@ void EvaluateStableFactors(PreparedChain& c, double t) {
     }
 }
 
-double StableBatemanFactor(PreparedChain& c, int32_t v, double t) {
-    const int32_t m = c.node[v].depth;
-    if (m == 1) {
-        const double x = c.node[v].decayConstant * t;
-        return x > kExponentCutoff ? 0.0 : std::exp(-x);
-    }
-    // The scaled nodes of the whole path in ascending order, and the product
-    // z1 ... z(m-1) of the ancestors: all but (one) node of v's own constant.
-    double* z = c.scaledNode;
-    const double* sorted = c.sortedConstant + c.node[v].firstConstant;
-    const double own = c.node[v].decayConstant;
-    double product = 1.0;
-    bool ownSkipped = false;
-    for (int32_t a = 0; a < m; ++a) {
-        z[a] = sorted[a] * t;
-        if (!ownSkipped && sorted[a] == own)
-            ownSkipped = true;
-        else
-            product *= z[a];
-    }
-    if (product == 0.0 && t == 0.0) return 0.0;  // no daughter yet
-    return FactorFromDifference(c, v, t, product, SortedDividedDifference(c, m));
-}
 
 void SolveInventory(PreparedChain& c, double t, double amount, double endTime, double* memberAmount) {
     const PreparedChain::Node* node = c.node;

@@ -28,7 +28,7 @@
 // exactly equal constants) the plain sum loses every digit: its terms can be
 // 1e100 times the result. s_m is, up to the product in front, the divided
 // difference of exp(-x t) over the path's constants, and that is evaluated
-// without cancellation (see StableBatemanFactor in inventory_solver.cpp):
+// without cancellation (see EvaluateStableFactors in inventory_solver.cpp):
 // nodes scaled by t and sorted, clustered blocks from their Taylor series,
 // wide ones by the divided-difference recurrence. The fast sum S is kept
 // when it holds at least 1e-3 of the sum A of its terms' magnitudes (so it
@@ -217,13 +217,9 @@ int32_t PrepareChain(DecayPaths& paths, PreparedChain& chain);
 // parent's amount is filled.
 void SolveInventory(PreparedChain& chain, double t, double amount, double endTime, double* memberAmount);
 
-// The Bateman factor of tree node v at time t evaluated the stable way
-// alone (the fast sum is not consulted). For tests and the benchmark.
-double StableBatemanFactor(PreparedChain& chain, int32_t v, double t);
-
 // The stable factor of every tree node marked 1 in chain.stableNeed, at
-// time t > 0, into chain.factor (the marks are changed): the same values as
-// StableBatemanFactor up to rounding, with the work shared along the tree.
+// time t > 0, into chain.factor (the marks are changed), the divided
+// differences of every node built with the work shared along the tree.
 void EvaluateStableFactors(PreparedChain& chain, double t);
 
 }  // namespace radphys
