@@ -13,19 +13,7 @@ arch=$1 build=$2
 shift 2
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
-packages=(cmake make g++ "g++-mingw-w64-${arch//_/-}" googletest)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  as_root=()
-  [[ $(id -u) -eq 0 ]] || as_root=(sudo)
-  echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$source_dir/tools/install-packages.sh" cmake make g++ "g++-mingw-w64-${arch//_/-}" googletest
 
 cmake -S "$source_dir" -B "$build" \
   -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchains/mingw-w64-$arch.cmake" \

@@ -9,19 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${RADPHYS_FUZZ_SECONDS:-120}
 
 # clang and its runtime libraries (libFuzzer, the sanitizers), when missing.
-packages=(clang libclang-rt-dev cmake make)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  as_root=()
-  [[ $(id -u) -eq 0 ]] || as_root=(sudo)
-  echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+tools/install-packages.sh clang libclang-rt-dev cmake make
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRADPHYS_FUZZ=ON -DRADPHYS_SANITIZE=ON -DRADPHYS_BUILD_TESTS=OFF -DRADPHYS_BUILD_BENCH=OFF

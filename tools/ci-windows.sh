@@ -23,21 +23,8 @@ pass() { results+=("PASS  $1"); echo "=== PASS: $1"; }
 trap 'echo "=== Windows: FAILED (see the step above)"' ERR
 
 echo "=== Windows: installing the cross compilers, Wine and qemu-user"
-as_root=()
-[[ $(id -u) -eq 0 ]] || as_root=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-packages=(cmake make g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest qemu-user wine64 wine32:i386)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
-  dpkg --print-foreign-architectures | grep -qx i386 || "${as_root[@]}" dpkg --add-architecture i386
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" > "$work/apt.log" 2>&1 ||
-    { tail -30 "$work/apt.log"; exit 1; }
-fi
+APT_LOG="$work/apt.log" tools/install-packages.sh \
+  cmake make g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest qemu-user wine64 wine32:i386
 echo "(packages ready after $((SECONDS - start)) s)"
 
 for arch in x86_64 i686; do
