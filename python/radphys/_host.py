@@ -85,23 +85,8 @@ class HostLibrary:
     """libradphys_host.so, loaded and bound to the libradphys.so in use."""
 
     def __init__(self):
-        tried = []
-        self.cdll = None
-        for candidate, why in _candidates():
-            if os.sep in candidate and not os.path.exists(candidate):
-                tried.append("%s (%s): no such file" % (candidate, why))
-                continue
-            try:
-                self.cdll = ctypes.CDLL(candidate)
-            except OSError as e:
-                tried.append("%s (%s): %s" % (candidate, why, e))
-                continue
-            self.path = candidate
-            break
-        if self.cdll is None:
-            raise LibraryNotFoundError(
-                "libradphys_host.so not found; tried:\n  " + "\n  ".join(tried) +
-                "\nSet RADPHYS_HOST_LIBRARY to its path (it is built beside libradphys.so).")
+        self.cdll, self.path = _library.load_first(
+            _candidates(), _NAME, "Set RADPHYS_HOST_LIBRARY to its path (it is built beside libradphys.so).")
         for name, (restype, argtypes) in _SIGNATURES.items():
             fn = getattr(self.cdll, name)
             fn.restype = restype

@@ -94,28 +94,32 @@ def _candidates():
     return found
 
 
+def load_first(candidates, name, hint):
+    """Loads the first of ``candidates`` ((path or name, why) pairs) that loads.
+
+    Returns (ctypes handle, what was loaded); raises LibraryNotFoundError
+    listing every place tried and why it failed, followed by ``hint``.
+    """
+    tried = []
+    for candidate, why in candidates:
+        if os.sep in candidate and not os.path.exists(candidate):
+            tried.append("%s (%s): no such file" % (candidate, why))
+            continue
+        try:
+            return ctypes.CDLL(candidate), candidate
+        except OSError as e:
+            tried.append("%s (%s): %s" % (candidate, why, e))
+    raise LibraryNotFoundError("%s not found; tried:\n  %s\n%s" % (name, "\n  ".join(tried), hint))
+
+
 class Library:
     """A loaded libradphys.so: ``cdll`` the ctypes handle, ``path`` where it was found."""
 
     def __init__(self, path=None):
-        tried = []
         candidates = [(path, "the path given")] if path else _candidates()
-        self.cdll = None
-        for candidate, why in candidates:
-            if os.sep in candidate and not os.path.exists(candidate):
-                tried.append("%s (%s): no such file" % (candidate, why))
-                continue
-            try:
-                self.cdll = ctypes.CDLL(candidate)
-            except OSError as e:
-                tried.append("%s (%s): %s" % (candidate, why, e))
-                continue
-            self.path = candidate
-            break
-        if self.cdll is None:
-            raise LibraryNotFoundError(
-                "libradphys.so not found; tried:\n  " + "\n  ".join(tried) +
-                "\nSet RADPHYS_LIBRARY to the library's path (e.g. build/libradphys.so).")
+        self.cdll, self.path = load_first(
+            candidates, "libradphys.so",
+            "Set RADPHYS_LIBRARY to the library's path (e.g. build/libradphys.so).")
         if os.sep not in self.path:
             self.path = _loaded_path(self.cdll) or self.path
         self.functions = {}
