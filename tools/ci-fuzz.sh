@@ -24,7 +24,9 @@ for target in stateful stateless; do
   # New inputs go to a scratch folder; the committed corpus is only read.
   work=build-fuzz/corpus-${target}
   rm -rf "$work" && mkdir -p "$work" "$findings"
-  if build-fuzz/tests/fuzz/radphys_fuzz_${target} -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 \
+  # A fixed seed makes a run repeatable: a finding can be reproduced from the
+  # log, and two runs on one commit explore the same sequence of inputs.
+  if build-fuzz/tests/fuzz/radphys_fuzz_${target} -seed="${RADPHYS_FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 \
        -print_final_stats=1 -artifact_prefix="$findings/${target}-" "$work" "tests/fuzz/corpus/${target}"; then
     echo "=== ${target}: no finding"
   else

@@ -21,6 +21,7 @@
 #include "nuclides/nuclide_table.h"
 #include "photons/collect_lines.h"
 #include "radphys.h"
+#include "decay/call_list.h"
 #include "decay/result_store.h"
 #include "shielding/taylor_sets.h"
 #include "stateless_checks.h"
@@ -31,6 +32,7 @@ namespace {
 using radphys::kDecayTableColumns;
 using radphys::kDecayTableRows;
 using radphys::kNuclideRows;
+using radphys::kPresenceThreshold;
 namespace data = radphys::data;
 
 constexpr size_t kTableCells = static_cast<size_t>(kDecayTableRows) * kDecayTableColumns;
@@ -261,11 +263,14 @@ void CheckAgainstPlainBateman(const std::vector<double>& t, const DecayArgs& d, 
                        d.amount, code, times[r - 1], Cell(t, r, c), expected);
         }
     }
-    // Every nuclide clearly present in the plain solution has its column;
-    // below a millionth of a millionth of the amount both evaluations carry
-    // rounding residue of their cancelling terms.
+    // Every nuclide clearly present in the plain solution has its column.
+    // Presence by mass is absolute (above 1e-25 g), so a member is required
+    // only where the plain solution puts it well above that (ten times), and
+    // above a millionth of a millionth of the amount, below which both
+    // evaluations carry rounding residue of their cancelling terms. Members
+    // listed by their share of the activity alone are the unit tests' part.
     for (const auto& [code, column] : plain) {
-        if (code >= 1000000 || column.largest < 1e-12 * d.amount) continue;
+        if (code >= 1000000 || column.largest < 1e-12 * d.amount || column.largest < 10 * kPresenceThreshold) continue;
         bool stored = false;
         for (int32_t c = 1; c <= n; ++c) stored = stored || Cell(t, 0, c) == code;
         FUZZ_CHECK(stored, "(%d,%d,%d): code %d (%g g) missing", d.id.z, d.id.a, d.id.i, code, column.largest);
