@@ -22,7 +22,7 @@
 namespace radphys::host {
 namespace {
 
-struct LayerSpec {
+struct LayerInput {
     std::vector<MaterialComponent> components;
     double density = 0;
     double thicknessCm = 0;
@@ -31,7 +31,7 @@ struct LayerSpec {
 struct DoseSetup {
     std::vector<NuclideActivity> nuclides;
     std::vector<PhotonLine> lines;
-    std::vector<LayerSpec> layers;
+    std::vector<LayerInput> layers;
     double distanceCm = 100;
     int32_t mediumRow = 122;
     double mediumDensity = 0;
@@ -76,7 +76,7 @@ std::optional<double> densityOrNominal(double density) {
 Geometry geometryOf(const RadphysLibrary& lib, const DoseSetup& s) {
     Geometry g;
     g.distanceCm = s.distanceCm;
-    for (const LayerSpec& l : s.layers) {
+    for (const LayerInput& l : s.layers) {
         Layer layer;
         if (l.components.size() == 1 && !(l.density > 0)) {
             layer.material = MaterialOfRow(lib, l.components[0].row, std::nullopt);
@@ -145,7 +145,7 @@ int32_t rphost_dose_add_layer(const int32_t* rows, const double* fractions, int3
     return Guarded(message, capacity, [&]() -> int32_t {
         if (!rows || !fractions || count < 1) throw InputError("a layer needs at least one material");
         if (count > 99) throw InputError("a mixture may have at most 99 components");
-        LayerSpec l;
+        LayerInput l;
         for (int32_t k = 0; k < count; ++k) l.components.push_back({rows[k], fractions[k]});
         l.density = density;
         l.thicknessCm = thickness_cm;
