@@ -4,9 +4,12 @@
 // Bateman formula in multiple precision): the uranium, thorium and actinium
 // series, Ra-226, Cs-137, Co-60m, and S-49 and Cl-48, whose chains hold
 // exactly equal decay constants; on a linear grid to 1e10 years and a
-// geometric one from 1 ns. Every member at every time point is within 1e-12
-// of the reference, relative, or within 1e-30 of the parent amount where
-// the reference is smaller.
+// geometric one from 1 ns, and the three series once more on 101 points
+// from 1 s to 1e17 s, where their long-lived members cluster differently
+// at every decade (the solver's cluster route meets each arrangement).
+// Every member at every time point is within 1e-12 of the reference,
+// relative, or within 1e-30 of the parent amount where the reference is
+// smaller.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -100,7 +103,7 @@ TEST(DecayReference, EveryMemberMatchesTheHighPrecisionSolution) {
         const auto [z, a, i] = c.parent;
         ASSERT_EQ(BuildDecayPaths(z, a, i, *paths), kPathsBuilt) << c.name;
         ASSERT_EQ(PrepareChain(*paths, *chain), kSolveOk) << c.name;
-        ASSERT_EQ(c.grids.size(), 2u);
+        ASSERT_GE(c.grids.size(), 2u);  // the long chains have a dense grid besides
         for (const Grid& g : c.grids) {
             for (const TimePoint& p : g.points) {
                 SCOPED_TRACE(testing::Message() << c.name << ", " << g.label << ", t = " << p.time);

@@ -258,6 +258,30 @@ void SetSkipThreshold(PreparedChain& c, int32_t v) {
     owner.keepBelow = top - kSkipMargin * (1.0 + largestMagnitude + std::fabs(top));
 }
 
+// The terms' scales as plain arrays, and which nodes own factored terms
+// only. A term of a stableOnly target adds 0 either way (scale 0).
+void ListTermScales(PreparedChain& c) {
+    for (int32_t k = 0; k < c.termCount; ++k) {
+        c.termScale[k] = c.term[k].scale;
+        c.termScaleMagnitude[k] = std::fabs(c.term[k].scale);
+    }
+    for (int32_t v = 0; v < c.nodeCount; ++v) {
+        PreparedChain::Node& n = c.node[v];
+        n.allFactored = 1;
+        for (int32_t k = n.firstTerm; k < n.termEnd; ++k)
+            if (c.term[k].scale == 0.0 && !c.node[c.term[k].target].stableOnly) n.allFactored = 0;
+    }
+}
+
+// The chain's distinct decay constants in ascending order, for the cluster
+// bound (see ChooseCluster).
+void ListDistinctConstants(PreparedChain& c) {
+    double* constant = c.distinctConstant;
+    for (int32_t j = 0; j < c.memberCount; ++j) constant[j] = kNuclideRows[c.memberRow[j]].decayConstant;
+    std::sort(constant, constant + c.memberCount);
+    c.distinctConstantCount = static_cast<int32_t>(std::unique(constant, constant + c.memberCount) - constant);
+}
+
 }  // namespace
 
 int32_t PrepareChain(DecayPaths& paths, PreparedChain& c) {
@@ -296,11 +320,13 @@ int32_t PrepareChain(DecayPaths& paths, PreparedChain& c) {
     }
     for (int32_t v = 0; v < c.nodeCount; ++v) SetSkipThreshold(c, v);
     SortPathConstants(c);
+    ListDistinctConstants(c);
     for (int32_t v = 0; v < c.nodeCount; ++v) {
         ancestor[c.node[v].depth - 1] = v;
         if (c.node[v].depth == 1 || c.node[v].stableOnly) continue;
         SetTermFactors(c, v, ancestor);
     }
+    ListTermScales(c);
     return kSolveOk;
 }
 
@@ -535,6 +561,230 @@ void EvaluateStableFactors(PreparedChain& c, double t) {
 }
 
 
+namespace {
+
+// ---- the cluster route ---------------------------------------------------------
+//
+// The fast sum fails mostly for one reason: at a time t the chain holds a few
+// long-lived members whose scaled constants z = l t are all small (uranium,
+// thorium, radium and lead at a few years; even the parent alone and the
+// stable end at the start), and their terms, each about 1 / (z_k - z_i), are
+// huge and nearly cancel. Split a path's constants at such a time into the
+// cluster C (z at most the bound tau, all within [0, tau]) and the separated
+// W (every z at least kClusterGap x tau and kClusterDistance beyond tau).
+// Grouping the terms of the sum,
+//   G[C + W] = sum over w in W of exp(-w) / prod_{k != w} (z_k - w)
+//              + the divided difference over C of psi(x) = exp(-x) / prod_W (w - x),
+// the first part being the fast terms of the separated constants, which do
+// not cancel among themselves, and psi being smooth across the cluster. With
+// u = x / tau in [0, 1] psi is a power series sum_j q_j u^j, and the divided
+// difference of u^j over n nodes is h_(j-n+1), the complete homogeneous
+// polynomial of the nodes u_c, so
+//   divided difference over C = (-1)^(n-1) tau^-(n-1) sum_j q_j h_(j-n+1).
+// Along a path both parts grow one member at a time: a clustered member adds
+// its u to the h_k (h_k += u h_(k-1)), a separated one multiplies the series by
+// its geometric series 1 / (1 - r u), r = tau / w (q_j += r q_(j-1)), each
+// O(degree), and the tree shares them as it shares everything else. The
+// product z1 ... z(m-1) in front pairs with them so that every quantity stays
+// of moderate size: a separated ancestor's w with its 1 / (w - x) (which gives
+// 1 / (1 - r u)), a clustered ancestor's z with tau (the product of the u of
+// the clustered ancestors). The series' own sum of magnitudes joins that of
+// the separated terms in the same test as the fast sum; where it fails, or
+// the series has not converged, the node takes the stable route.
+
+// Clustered constants lie at or below this z = l t, so that exp(-x) is a
+// short series across the cluster.
+constexpr double kClusterLimit = 4.0;
+// The separated constants lie at least this factor above the cluster bound,
+// so that the geometric series 1 / (1 - r u) converge at least as fast as
+// 4^-j, and at least kClusterDistance above it, so that their terms and the
+// cluster's part do not cancel much (constants much closer than that behave
+// as one cluster: their exponentials differ little). What cancellation is
+// left shows in the test of the result against its magnitudes.
+constexpr double kClusterGap = 4.0;
+constexpr double kClusterDistance = 0.5;
+// Degree beyond the slower of the two series' convergence; the size of the
+// last term kept is checked too.
+constexpr int32_t kDegreeMargin = 2;
+// Terms of the series below this fraction of its magnitude are dropped.
+constexpr double kSeriesPrecision = 1e-17;
+
+struct Reciprocals {
+    double value[kClusterDegree + 1];
+    constexpr Reciprocals() : value{} {
+        for (int32_t j = 1; j <= kClusterDegree; ++j) value[j] = 1.0 / j;
+    }
+};
+constexpr Reciprocals kReciprocal{};
+
+// out = in x 1 / (1 - r u) as series in u to the given degree:
+// out_j = in_j + r out_(j-1). Taken two steps at a time,
+// out_j = (in_j + r in_(j-1)) + r^2 out_(j-2), so that the even and the odd
+// coefficients form two chains that proceed side by side: the recurrence is
+// bound by the latency of each step, not by the arithmetic.
+void AddGeometric(const double* in, double r, int32_t degree, double* out) {
+    const double r2 = r * r;
+    double even = in[0];
+    double odd = degree >= 1 ? in[1] + r * in[0] : 0.0;
+    out[0] = even;
+    int32_t j = 1;
+    for (; j + 1 <= degree; j += 2) {
+        out[j] = odd;
+        even = (in[j + 1] + r * in[j]) + r2 * even;
+        out[j + 1] = even;
+        if (j + 2 <= degree) odd = (in[j + 2] + r * in[j + 1]) + r2 * odd;
+    }
+    if (j == degree) out[j] = odd;
+}
+
+struct ClusterSplit {
+    double bound;   // z at or below it: clustered; negative when no cluster is usable
+    double scale;   // tau, the z that maps to u = 1
+    int32_t degree; // of the series beyond the n - 1 of n clustered members
+};
+
+// Degree at which x^j / j! falls below kSeriesPrecision, and that at which
+// r^j does.
+int32_t ExponentialDegree(double x) {
+    int32_t d = 0;
+    for (double term = 1.0; term >= kSeriesPrecision && d <= kClusterDegree; term *= x / (d + 1)) ++d;
+    return d;
+}
+int32_t GeometricDegree(double r) {
+    return r > 0.0 ? static_cast<int32_t>(std::ceil(std::log(kSeriesPrecision) / std::log(r))) : 0;
+}
+
+// The cluster at time t: the largest set of the chain's smallest scaled
+// constants that stays at or below kClusterLimit with the next constant far
+// enough above its largest (kClusterGap, kClusterDistance). The degree given
+// is what the exponential and the geometric series take to converge; a path
+// with n clustered members needs n - 1 more. No usable cluster (every small
+// constant has a neighbour too close above it): bound -1, and the cancelled
+// factors take the stable route.
+ClusterSplit ChooseCluster(const PreparedChain& c, double t) {
+    const double* constant = c.distinctConstant;
+    const int32_t count = c.distinctConstantCount;
+    int32_t top = -1;
+    for (int32_t j = 0; j < count && constant[j] * t <= kClusterLimit; ++j) {
+        const double z = constant[j] * t;
+        const double next = j + 1 < count ? constant[j + 1] * t : HUGE_VAL;
+        if (next >= kClusterGap * z && next >= z + kClusterDistance) top = j;
+    }
+    if (top < 0) return {-1.0, 0.0, 0};
+    const double largest = constant[top] * t;
+    const double next = top + 1 < count ? constant[top + 1] * t : HUGE_VAL;
+    // Only stable members (z = 0) clustered: any scale below the gap serves.
+    const double scale = largest > 0.0 ? largest : std::min(kClusterLimit, next / kClusterGap);
+    const double ratio = next == HUGE_VAL ? 0.0 : scale / next;
+    return {largest, scale, std::max(ExponentialDegree(scale), GeometricDegree(ratio)) + kDegreeMargin};
+}
+
+// The factor of every node marked 1 in stableNeed, by the cluster route where
+// it passes the fast sum's test: factor[v] then holds it and the mark is
+// cleared. On entry factor[v] and magnitude[v] hold the sum of the fast terms
+// of the separated constants and of their magnitudes.
+void EvaluateClusterFactors(PreparedChain& c, double t, const ClusterSplit& split) {
+    const PreparedChain::Node* node = c.node;
+    int32_t* need = c.stableNeed;
+    int32_t* onTheWay = c.clusterNeed;  // the node or a descendant is evaluated
+    std::fill(onTheWay, onTheWay + c.nodeCount, 0);
+    for (int32_t v = 1; v < c.nodeCount; ++v)
+        if (need[v] == 1 && !node[v].stableOnly)
+            for (int32_t u = v; u >= 0 && !onTheWay[u]; u = node[u].parent) onTheWay[u] = 1;
+    if (!onTheWay[0]) return;
+    // The series go to the degree that the path with the most clustered
+    // members needs; onTheWay[v] becomes 1 + the clustered members of v's
+    // path down to v.
+    int32_t mostClustered = 0;
+    for (int32_t v = 0; v < c.nodeCount; ++v) {
+        if (!onTheWay[v]) continue;
+        onTheWay[v] = (v == 0 ? 1 : onTheWay[node[v].parent]) + (node[v].decayConstant * t <= split.bound ? 1 : 0);
+        if (need[v] == 1) mostClustered = std::max(mostClustered, onTheWay[v] - 1);
+    }
+    const int32_t degree = std::max(mostClustered - 1, 0) + split.degree;
+    if (degree > kClusterDegree) return;
+
+    const double tau = split.scale;
+    // Depth 0, before the parent: exp(-tau u) and no clustered member.
+    double* exponential = c.seriesBuffer[0];
+    exponential[0] = 1.0;
+    for (int32_t j = 1; j <= degree; ++j) exponential[j] = exponential[j - 1] * (-tau * kReciprocal.value[j]);
+    double* none = c.momentBuffer[0];
+    none[0] = 1.0;
+    std::fill(none + 1, none + degree + 1, 0.0);
+    c.series[0] = exponential;
+    c.moments[0] = none;
+    c.clusterCount[0] = 0;
+    c.clusterProduct[0] = 1.0;
+
+    for (int32_t v = 0; v < c.nodeCount; ++v) {
+        if (!onTheWay[v]) continue;
+        const int32_t m = node[v].depth;
+        const double z = node[v].decayConstant * t;
+        const bool clustered = z <= split.bound;
+        const double* q = c.series[m - 1];
+        const double* h = c.moments[m - 1];
+        int32_t count = c.clusterCount[m - 1];
+        double product = c.clusterProduct[m - 1];
+        if (clustered) {
+            const double u = z / tau;
+            if (u > 0.0) {
+                double* added = c.momentBuffer[m];
+                AddGeometric(h, u, degree, added);
+                h = added;
+            }
+            ++count;
+            product *= u;
+        } else {
+            const double r = tau / z;
+            if (r > 0.0) {
+                double* multiplied = c.seriesBuffer[m];
+                AddGeometric(q, r, degree, multiplied);
+                q = multiplied;
+            }
+        }
+        c.series[m] = q;
+        c.moments[m] = h;
+        c.clusterCount[m] = count;
+        c.clusterProduct[m] = product;
+
+        const int32_t n = count;
+        if (need[v] != 1 || node[v].stableOnly || n == 0 || n - 1 > degree) continue;
+        // z1 ... z(m-1) over the parts of the sum: tau^(n-1) x the clustered
+        // ancestors' u, and for a separated node of its own a further
+        // tau / z (its 1 / (z - x) has no partner in the product).
+        const double front = clustered ? c.clusterProduct[m - 1] : (tau / z) * product;
+        // Smallest terms first, in two interleaved sums so that each waits
+        // on every other addition only.
+        double sumA = 0.0, sumB = 0.0, sizeA = 0.0, sizeB = 0.0;
+        const int32_t last = std::min(degree, n - 1 + split.degree);
+        int32_t j = last;
+        for (; j - 1 >= n - 1; j -= 2) {
+            const double a = q[j] * h[j - n + 1];
+            const double b = q[j - 1] * h[j - n];
+            sumA += a;
+            sumB += b;
+            sizeA += std::fabs(a);
+            sizeB += std::fabs(b);
+        }
+        if (j == n - 1) {
+            sumA += q[j];  // h_0 = 1
+            sizeA += std::fabs(q[j]);
+        }
+        const double series = sumA + sumB;
+        const double seriesSize = sizeA + sizeB;
+        const double tail = std::fabs(q[last] * h[last - n + 1]);
+        const double value = c.factor[v] + front * ((n - 1) % 2 == 1 ? -series : series);
+        const double bound = c.magnitude[v] + front * seriesSize;
+        if (tail <= kSeriesPrecision * seriesSize && std::fabs(value) >= kFastSumKeptFraction * bound) {
+            c.factor[v] = value;
+            need[v] = 0;
+        }
+    }
+}
+
+}  // namespace
+
 void SolveInventory(PreparedChain& c, double t, double amount, double endTime, double* memberAmount) {
     const PreparedChain::Node* node = c.node;
     const PreparedChain::Term* term = c.term;
@@ -549,16 +799,45 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
     std::fill(factor + 1, factor + c.nodeCount, 0.0);
     std::fill(magnitude + 1, magnitude + c.nodeCount, 0.0);
     if (endTime > 0.0 && t > 0.0) {
+        // The terms of clustered constants are summed apart (see the cluster
+        // route above), so that the separated ones are at hand alone.
+        const ClusterSplit split = ChooseCluster(c, t);
+        if (split.bound >= 0.0) {
+            std::fill(c.clusterTermSum, c.clusterTermSum + c.nodeCount, 0.0);
+            std::fill(c.clusterTermMagnitude, c.clusterTermMagnitude + c.nodeCount, 0.0);
+        }
         // Fast sums: the Bateman factor of every node, its terms added in
         // ascending i (the pre-order reaches a node's ancestors from the
         // parent down), and beside it the sum of the terms' magnitudes.
         for (int32_t v = 0; v < c.nodeCount; ++v) {
             const double lambdaT = node[v].decayConstant * t;
             if (lambdaT >= node[v].skipFrom) continue;
+            double* sum = factor;
+            double* size = magnitude;
+            if (lambdaT <= split.bound) {
+                sum = c.clusterTermSum;
+                size = c.clusterTermMagnitude;
+            }
             // Shared by this node's factored terms. A factored term that
             // passes the cut-off has y >= lambdaT - ln(kFactoredTermLimit),
             // so this exponential is still a normal number there.
             const double decay = std::exp(-lambdaT);
+            if (lambdaT < node[v].keepBelow && node[v].allFactored) {
+                // The common case: no term cut off, every one factored. The
+                // terms target v's subtree in order (the parent's from its
+                // first child on), so this is a run over plain arrays.
+                const int32_t first = node[v].firstTerm;
+                const int32_t count = node[v].termEnd - first;
+                double* runSum = sum + v + (node[v].depth == 1 ? 1 : 0);
+                double* runSize = size + v + (node[v].depth == 1 ? 1 : 0);
+                const double* scale = c.termScale + first;
+                const double* scaleMagnitude = c.termScaleMagnitude + first;
+                for (int32_t k = 0; k < count; ++k) {
+                    runSum[k] += scale[k] * decay;
+                    runSize[k] += scaleMagnitude[k] * decay;
+                }
+                continue;
+            }
             if (lambdaT < node[v].keepBelow) {
                 // No term of this node is cut off at this time.
                 for (int32_t k = node[v].firstTerm; k < node[v].termEnd; ++k) {
@@ -567,8 +846,8 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
                         e = std::exp(-((term[k].sumLog + lambdaT) - node[term[k].target].logProduct));
                         if (term[k].negative) e = -e;
                     }
-                    factor[term[k].target] += e;
-                    magnitude[term[k].target] += std::fabs(e);
+                    sum[term[k].target] += e;
+                    size[term[k].target] += std::fabs(e);
                 }
                 continue;
             }
@@ -581,32 +860,45 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
                         e = std::exp(-y);
                         if (term[k].negative) e = -e;
                     }
-                    factor[term[k].target] += e;
-                    magnitude[term[k].target] += std::fabs(e);
+                    sum[term[k].target] += e;
+                    size[term[k].target] += std::fabs(e);
                 }
             }
         }
-        // Where the terms cancelled, or the path holds equal constants, the
-        // stable evaluation replaces the fast sum, unless the node's share
-        // is certainly negligible: then it is 0 (see kNegligibleMass).
-        //
-        // The bound b_m(t) >= s_m(t) grows with t and comes from two facts,
-        // whichever is smaller: s_m <= (z1 ... z(m-1)) / (m-1)! (the
-        // mean-value form of the divided difference), and, as member m gains
-        // atoms only from member m-1, ds_m/dt = l(m-1) s(m-1) - lm s_m,
-        //   s_m(t) <= min(l(m-1) t, l(m-1) / lm) x max over [0, t] of s(m-1),
-        // where b(m-1)(t) bounds that maximum (b_1 = 1).
-        const double logT = std::log(t);
-        const double parentExponent = node[0].decayConstant * t;
-        const double logMassLimit = std::log(std::min(kNegligibleMass, kNegligibleGrams / amount));
-        const double logActivityLimit = kLogNegligibleActivity + node[0].logDecayConstant - parentExponent;
-        int32_t firstCancelled = 1;
-        while (firstCancelled < c.nodeCount && !node[firstCancelled].stableOnly &&
-               std::fabs(factor[firstCancelled]) >= kFastSumKeptFraction * magnitude[firstCancelled])
-            ++firstCancelled;
-        if (firstCancelled < c.nodeCount) {  // else every fast sum is kept: no bound needed
-            int32_t* need = c.stableNeed;
-            std::fill(need, need + c.nodeCount, 0);
+        // The fast sum of a node is kept where it has not cancelled; the
+        // others are marked, their separated part left in factor[].
+        int32_t* need = c.stableNeed;
+        bool cancelled = false;
+        for (int32_t v = 1; v < c.nodeCount; ++v) {
+            double total = factor[v];
+            double totalSize = magnitude[v];
+            if (split.bound >= 0.0) {
+                total += c.clusterTermSum[v];
+                totalSize += c.clusterTermMagnitude[v];
+            }
+            need[v] = node[v].stableOnly || std::fabs(total) < kFastSumKeptFraction * totalSize;
+            if (need[v])
+                cancelled = true;
+            else
+                factor[v] = total;
+        }
+        if (cancelled) {
+            // A cancelled node is left at 0 where its share is certainly
+            // negligible (see kNegligibleMass); the others take the cluster
+            // route, and where that fails too, the stable evaluation.
+            //
+            // The bound b_m(t) >= s_m(t) grows with t and comes from two
+            // facts, whichever is smaller: s_m <= (z1 ... z(m-1)) / (m-1)!
+            // (the mean-value form of the divided difference), and, as member
+            // m gains atoms only from member m-1, ds_m/dt = l(m-1) s(m-1) - lm s_m,
+            //   s_m(t) <= min(l(m-1) t, l(m-1) / lm) x max over [0, t] of s(m-1),
+            // where b(m-1)(t) bounds that maximum (b_1 = 1).
+            const double logT = std::log(t);
+            const double parentExponent = node[0].decayConstant * t;
+            const double logMassLimit = std::log(std::min(kNegligibleMass, kNegligibleGrams / amount));
+            const double logActivityLimit = kLogNegligibleActivity + node[0].logDecayConstant - parentExponent;
+            need[0] = 0;
+            bool evaluate = false;
             double* logBound = c.logBound;
             logBound[0] = 0.0;
             for (int32_t v = 1; v < c.nodeCount; ++v) {
@@ -614,13 +906,18 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
                 const double feeder = node[n.parent].logDecayConstant;
                 const double fed = logBound[n.parent] + std::min(feeder + logT, feeder - n.logDecayConstant);
                 logBound[v] = std::min(n.logGrowthBound + (n.depth - 1) * logT, fed);
-                if (n.stableOnly || std::fabs(factor[v]) < kFastSumKeptFraction * magnitude[v]) {
+                if (need[v] && logBound[v] + n.logMassRatio <= logMassLimit &&
+                    logBound[v] + n.logDecayConstant <= logActivityLimit) {
+                    need[v] = 0;
                     factor[v] = 0.0;
-                    if (logBound[v] + n.logMassRatio > logMassLimit || logBound[v] + n.logDecayConstant > logActivityLimit)
-                        need[v] = 1;
                 }
+                evaluate = evaluate || need[v];
             }
-            EvaluateStableFactors(c, t);
+            if (evaluate && split.bound >= 0.0) {
+                EvaluateClusterFactors(c, t, split);
+                evaluate = std::find(need + 1, need + c.nodeCount, 1) != need + c.nodeCount;
+            }
+            if (evaluate) EvaluateStableFactors(c, t);
         }
     }
 

@@ -38,6 +38,17 @@
 // daughter is exactly 0 at t = 0, no amount is negative, and equal decay
 // constants (the t exp(-l t) terms) need no special case.
 //
+// Cluster route. Mostly the fast sum cancels because a few long-lived
+// members have l t far below 1 while the others are well above it: their
+// terms are huge and nearly cancel. The terms of those clustered constants
+// are then replaced by the divided difference over the cluster of a smooth
+// function, a short power series whose coefficients are built up along the
+// tree one member at a time (see inventory_solver.cpp); the terms of the
+// other constants are kept. The result passes the same test against its
+// magnitudes as the fast sum, or the node takes the stable route. Equal
+// constants in a path, and times without a usable cluster, go to the stable
+// route directly.
+//
 // The stable route's cost. At a time t, a path's constants with l t beyond
 // exp's underflow (and more than the Taylor spread above every one within
 // it) add exp(-l t) = 0 and enter the table only through its recurrence over
@@ -87,6 +98,9 @@ inline constexpr double kNegligibleMass = 1e-34;
 inline constexpr double kNegligibleGrams = 1e-27;
 inline constexpr double kLogNegligibleActivity = -41.4;  // ln 1e-18
 
+// Highest degree of the cluster route's series (see EvaluateClusterFactors).
+inline constexpr int32_t kClusterDegree = 80;
+
 inline constexpr int32_t kSolveOk = 0;
 // The chain's tree needs more nodes, terms or distinct members than the
 // prepared chain has room for (no chain of the data set does).
@@ -134,6 +148,9 @@ struct PreparedChain {
         double logGrowthBound;
         double logDecayConstant;
         double logMassRatio;
+        // Every term of this node's constant is factored (or adds 0): they
+        // are added as one contiguous run (see termScale).
+        int32_t allFactored;
     };
     int32_t nodeCount;
     Node node[kMaxChainNodes];
@@ -152,6 +169,11 @@ struct PreparedChain {
     };
     int32_t termCount;
     Term term[kMaxBatemanTerms];
+    // Each term's scale and its magnitude side by side: a node's terms
+    // target the consecutive nodes of its subtree, so the terms of one
+    // constant are added to the factors as one run of plain arrays.
+    double termScale[kMaxBatemanTerms];
+    double termScaleMagnitude[kMaxBatemanTerms];
     // The decay constants of each node's path (depth 2 and more) in
     // ascending order, node after node: as many as there are terms.
     double sortedConstant[kMaxBatemanTerms];
@@ -194,6 +216,25 @@ struct PreparedChain {
     double stateColumn[kMaxGenerations + 1][kMaxGenerations + 1];
     int32_t stateSmall[kMaxGenerations + 1];
     double stateProduct[kMaxGenerations + 1];
+
+    // The cluster route (see inventory_solver.cpp): the distinct decay
+    // constants of the chain in ascending order, which place the cluster
+    // bound at each time; the fast terms of clustered constants summed apart
+    // from the others; for the nodes on the way to a factor evaluated there,
+    // 1 + the clustered members of their path (0 elsewhere); and, per depth,
+    // the series and moments of the node last visited there (a pointer to
+    // its parent's where it left them unchanged).
+    int32_t distinctConstantCount;
+    double distinctConstant[kMaxChainMembers];
+    double clusterTermSum[kMaxChainNodes];
+    double clusterTermMagnitude[kMaxChainNodes];
+    int32_t clusterNeed[kMaxChainNodes];
+    double seriesBuffer[kMaxGenerations + 1][kClusterDegree + 1];
+    double momentBuffer[kMaxGenerations + 1][kClusterDegree + 1];
+    const double* series[kMaxGenerations + 1];
+    const double* moments[kMaxGenerations + 1];
+    int32_t clusterCount[kMaxGenerations + 1];
+    double clusterProduct[kMaxGenerations + 1];
 
     // Working space of PrepareChain. Nodes are first numbered in order of
     // insertion, then renumbered in pre-order.

@@ -41,6 +41,9 @@ CHAINS = [
     ('S-49', (16, 49, 0)), ('Cl-48', (17, 48, 0)),
 ]
 
+# Chains evaluated on the dense grid as well.
+DENSE = ('U-238', 'Th-232', 'U-235')
+
 
 def linear_grid(end, count):
     """0, end/(count-1), ... as a running sum of doubles."""
@@ -142,12 +145,15 @@ def main():
         ('linear to 1e10 y', 0.0, 1e10 * YEAR, linear_grid(1e10 * YEAR, 9)),
         ('geometric from 1 ns to 1e10 y', 1e-9, 1e10 * YEAR, geometric_grid(1e-9, 1e10 * YEAR, 30)),
     ]
+    # The long chains again on a dense grid: their long-lived members cluster
+    # differently at every decade of time, and each arrangement must be met.
+    dense = ('geometric from 1 s to 1e17 s, dense', 1.0, 1e17, geometric_grid(1.0, 1e17, 101))
     out = ['# Decay-chain inventories at high precision, written by make_bateman_reference.py.',
            '# Do not edit: re-run the script. Masses in g per g of parent at t = 0.',
            '# P Z A I name | G label start end points | T time(s) | M Z A I mass(g)']
     for name, parent in CHAINS:
         out.append('P %d %d %d %s' % (parent + (name,)))
-        for label, start, end, times in grids:
+        for label, start, end, times in grids + ([dense] if name in DENSE else []):
             out.append('G %r %r %d %s' % (start, end, len(times), label))
             for t in times:
                 mp.mp.dps = 600
