@@ -327,6 +327,8 @@ int32_t PrepareChain(DecayPaths& paths, PreparedChain& c) {
         SetTermFactors(c, v, ancestor);
     }
     ListTermScales(c);
+    c.boundPoint = 0;
+    std::fill(c.boundAt, c.boundAt + c.nodeCount, 0);
     return kSolveOk;
 }
 
@@ -687,17 +689,29 @@ void EvaluateClusterFactors(PreparedChain& c, double t, const ClusterSplit& spli
     const PreparedChain::Node* node = c.node;
     int32_t* need = c.stableNeed;
     int32_t* onTheWay = c.clusterNeed;  // the node or a descendant is evaluated
+    int32_t* way = c.clusterWay;
+    int32_t wayCount = 0;
     std::fill(onTheWay, onTheWay + c.nodeCount, 0);
-    for (int32_t v = 1; v < c.nodeCount; ++v)
-        if (need[v] == 1 && !node[v].stableOnly)
-            for (int32_t u = v; u >= 0 && !onTheWay[u]; u = node[u].parent) onTheWay[u] = 1;
-    if (!onTheWay[0]) return;
+    // Each evaluated node brings its ancestors not yet listed, appended from
+    // the top down: as the nodes come in pre-order, so does the list (an
+    // unlisted ancestor of v is no ancestor of an earlier node, so it lies
+    // after every node listed so far).
+    for (int32_t v = 1; v < c.nodeCount; ++v) {
+        if (need[v] != 1 || node[v].stableOnly) continue;
+        int32_t top = wayCount;
+        for (int32_t u = v; u >= 0 && !onTheWay[u]; u = node[u].parent) {
+            onTheWay[u] = 1;
+            way[wayCount++] = u;
+        }
+        std::reverse(way + top, way + wayCount);
+    }
+    if (wayCount == 0) return;
     // The series go to the degree that the path with the most clustered
     // members needs; onTheWay[v] becomes 1 + the clustered members of v's
     // path down to v.
     int32_t mostClustered = 0;
-    for (int32_t v = 0; v < c.nodeCount; ++v) {
-        if (!onTheWay[v]) continue;
+    for (int32_t k = 0; k < wayCount; ++k) {
+        const int32_t v = way[k];
         onTheWay[v] = (v == 0 ? 1 : onTheWay[node[v].parent]) + (node[v].decayConstant * t <= split.bound ? 1 : 0);
         if (need[v] == 1) mostClustered = std::max(mostClustered, onTheWay[v] - 1);
     }
@@ -717,8 +731,8 @@ void EvaluateClusterFactors(PreparedChain& c, double t, const ClusterSplit& spli
     c.clusterCount[0] = 0;
     c.clusterProduct[0] = 1.0;
 
-    for (int32_t v = 0; v < c.nodeCount; ++v) {
-        if (!onTheWay[v]) continue;
+    for (int32_t k = 0; k < wayCount; ++k) {
+        const int32_t v = way[k];
         const int32_t m = node[v].depth;
         const double z = node[v].decayConstant * t;
         const bool clustered = z <= split.bound;
@@ -780,6 +794,25 @@ void EvaluateClusterFactors(PreparedChain& c, double t, const ClusterSplit& spli
             c.factor[v] = value;
             need[v] = 0;
         }
+    }
+}
+
+// ln of an upper bound of node v's factor at the time point `point` into
+// logBound[v] (see SolveInventory), working out first those of its
+// ancestors not yet known at this point.
+void FactorBound(PreparedChain& c, int32_t v, double logT, uint64_t point) {
+    const PreparedChain::Node* node = c.node;
+    int32_t path[kMaxGenerations];
+    int32_t count = 0;
+    for (int32_t u = v; c.boundAt[u] != point; u = node[u].parent) path[count++] = u;  // the root is known
+    double* logBound = c.logBound;
+    while (count > 0) {
+        const int32_t u = path[--count];
+        const PreparedChain::Node& n = node[u];
+        const double feeder = node[n.parent].logDecayConstant;
+        const double fed = logBound[n.parent] + std::min(feeder + logT, feeder - n.logDecayConstant);
+        logBound[u] = std::min(n.logGrowthBound + (n.depth - 1) * logT, fed);
+        c.boundAt[u] = point;
     }
 }
 
@@ -868,7 +901,7 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
         // The fast sum of a node is kept where it has not cancelled; the
         // others are marked, their separated part left in factor[].
         int32_t* need = c.stableNeed;
-        bool cancelled = false;
+        int32_t cancelled = 0;
         for (int32_t v = 1; v < c.nodeCount; ++v) {
             double total = factor[v];
             double totalSize = magnitude[v];
@@ -878,7 +911,7 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
             }
             need[v] = node[v].stableOnly || std::fabs(total) < kFastSumKeptFraction * totalSize;
             if (need[v])
-                cancelled = true;
+                ++cancelled;
             else
                 factor[v] = total;
         }
@@ -899,14 +932,24 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
             const double logActivityLimit = kLogNegligibleActivity + node[0].logDecayConstant - parentExponent;
             need[0] = 0;
             bool evaluate = false;
+            // Bounds are worked out for the cancelled nodes and their
+            // ancestors, each once per time point: where few cancelled, on
+            // the way up from each; else for every node in pre-order.
+            const uint64_t point = ++c.boundPoint;
             double* logBound = c.logBound;
             logBound[0] = 0.0;
+            c.boundAt[0] = point;
+            const bool few = cancelled * 4 < c.nodeCount;
             for (int32_t v = 1; v < c.nodeCount; ++v) {
                 const PreparedChain::Node& n = node[v];
-                const double feeder = node[n.parent].logDecayConstant;
-                const double fed = logBound[n.parent] + std::min(feeder + logT, feeder - n.logDecayConstant);
-                logBound[v] = std::min(n.logGrowthBound + (n.depth - 1) * logT, fed);
-                if (need[v] && logBound[v] + n.logMassRatio <= logMassLimit &&
+                if (!few) {
+                    const double feeder = node[n.parent].logDecayConstant;
+                    const double fed = logBound[n.parent] + std::min(feeder + logT, feeder - n.logDecayConstant);
+                    logBound[v] = std::min(n.logGrowthBound + (n.depth - 1) * logT, fed);
+                }
+                if (!need[v]) continue;
+                if (few) FactorBound(c, v, logT, point);
+                if (logBound[v] + n.logMassRatio <= logMassLimit &&
                     logBound[v] + n.logDecayConstant <= logActivityLimit) {
                     need[v] = 0;
                     factor[v] = 0.0;

@@ -204,6 +204,10 @@ struct PreparedChain {
     double factor[kMaxChainNodes];
     double magnitude[kMaxChainNodes];
     double logBound[kMaxChainNodes];  // ln of an upper bound of the factor
+    // The time point whose bound logBound holds (bounds are worked out only
+    // on the way to a cancelled node); boundPoint counts SolveInventory calls.
+    uint64_t boundPoint;
+    uint64_t boundAt[kMaxChainNodes];
     double scaledNode[kMaxGenerations];
     double newton[2][kMaxGenerations];
     double reciprocal[kMaxGenerations];
@@ -229,6 +233,7 @@ struct PreparedChain {
     double clusterTermSum[kMaxChainNodes];
     double clusterTermMagnitude[kMaxChainNodes];
     int32_t clusterNeed[kMaxChainNodes];
+    int32_t clusterWay[kMaxChainNodes];  // those nodes, in pre-order
     double seriesBuffer[kMaxGenerations + 1][kClusterDegree + 1];
     double momentBuffer[kMaxGenerations + 1][kClusterDegree + 1];
     const double* series[kMaxGenerations + 1];
