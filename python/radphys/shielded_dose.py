@@ -20,7 +20,7 @@ import ctypes
 from collections import namedtuple
 
 from . import _host, _library, buildup
-from .coefficients import material_row
+from .coefficients import _components, material_row
 from .errors import RadphysError
 from .nuclides import parse_nuclide
 
@@ -177,8 +177,9 @@ def _describe_layer(cdll, number, layer):
     if isinstance(material, dict):
         if not rest:
             raise ShieldingError("layer %d: a mixture needs its density: (mixture, thickness, density)" % number)
-        rows = [material_row(m) for m in material]
-        fractions = [float(f) for f in material.values()]
+        parts = _components(material)  # refuses fractions that do not add up to 1
+        rows = [row for row, _ in parts]
+        fractions = [fraction for _, fraction in parts]
     else:
         rows, fractions = [material_row(material)], [1.0]
     n = len(rows)

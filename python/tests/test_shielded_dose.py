@@ -72,6 +72,8 @@ def test_thickness_for_a_target_and_value_layers():
     (dict(layers=[("polyethylene", 5)], medium="vacuum"), radphys.ShieldingError, "build-up data"),
     (dict(response="dose"), radphys.ShieldingError, "response"),
     (dict(layers=[({"Fe": 1.0}, 5)]), radphys.ShieldingError, "density"),
+    (dict(layers=[({"Fe": 0.5, "Pb": 0.4}, 5, 9.0)]), radphys.MaterialError, "add up to 0.9"),
+    (dict(layers=[({"Fe": 1.0, "Pb": 0.0}, 5, 9.0)]), radphys.MaterialError, "above 0"),
 ])
 def test_bad_input_raises_plain_errors(kwargs, error, words):
     with pytest.raises(error, match=words):
