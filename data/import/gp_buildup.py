@@ -13,7 +13,7 @@ The hosts' support library compiles it in.
 import csv
 import os
 
-from text_tables import real
+from text_tables import markdown_table, real
 
 GP_FOLDER = 'ans-6.4.3-gp'
 GP_FILE = 'gp_exposure.csv'
@@ -76,17 +76,11 @@ class GpParameters:
         total = sum(len(p) for _, p in self.materials.values())
         lines.append('- %d materials, %d parameter rows.' % (len(self.materials), total))
         lines.append('')
-        lines.append(_table(['row', 'material', 'energies', 'from MeV', 'to MeV'], [
+        lines.append(markdown_table(['row', 'material', 'energies', 'from MeV', 'to MeV'], [
             (row, name, len(points), real(points[0][0]), real(points[-1][0]))
             for name, (row, points) in sorted(self.materials.items(), key=lambda kv: kv[1][0])]))
         lines.append('')
         return '\n'.join(lines)
-
-
-def _table(header, rows):
-    out = ['| ' + ' | '.join(header) + ' |', '|' + '|'.join('---' for _ in header) + '|']
-    out += ['| ' + ' | '.join(str(c) for c in r) + ' |' for r in rows]
-    return '\n'.join(out)
 
 
 GP_RULES = """\

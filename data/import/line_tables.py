@@ -20,7 +20,7 @@ import math
 from dataclasses import dataclass
 
 from nuclide_set import format_identity
-from text_tables import real
+from text_tables import markdown_table, real
 
 GAMMA_STYP = 0
 XRAY_STYP = 9
@@ -177,7 +177,7 @@ class LineTables:
                      '%d (%s)' % (x['most'], format_identity(x['most_nuclide']))))
         rows.append(('lowest line energy (eV)', real(g['emin']), real(x['emin'])))
         rows.append(('highest line energy (eV)', real(g['emax']), real(x['emax'])))
-        out.append(_table(['', 'gamma', 'X-ray'], rows))
+        out.append(markdown_table(['', 'gamma', 'X-ray'], rows))
         out.append('')
         out.append('- Most lines for one nuclide in both tables together: %d (%s).'
                    % (both, format_identity(both_key)))
@@ -196,12 +196,6 @@ class LineTables:
 
 def _g(x):
     return '%.6g' % x
-
-
-def _table(header, rows):
-    out = ['| ' + ' | '.join(header) + ' |', '|' + '|'.join('---' for _ in header) + '|']
-    out += ['| ' + ' | '.join(str(c) for c in r) + ' |' for r in rows]
-    return '\n'.join(out)
 
 
 LINE_RULES = """\

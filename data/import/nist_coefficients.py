@@ -19,7 +19,7 @@ import os
 from dataclasses import dataclass
 
 from nuclide_set import ELEMENT_SYMBOLS
-from text_tables import real
+from text_tables import markdown_table, real
 
 ELEMENT_ROWS = range(1, 93)
 FIRST_MATERIAL_ROW = 120
@@ -249,17 +249,11 @@ class CoefficientTables:
             r = self.rows[row]
             rows.append((row, '`%s`' % stem, title.replace('"', ''), len(r.points), edges or 'none',
                          real(mu10k), real(mu100k), real(mu1m), real(muen1m), r.first_point))
-        out.append(_table(['row', 'file', 'NIST material', 'points', 'edge elements',
+        out.append(markdown_table(['row', 'file', 'NIST material', 'points', 'edge elements',
                            'mu/rho 10 keV', 'mu/rho 100 keV', 'mu/rho 1 MeV', 'mu_en/rho 1 MeV',
                            'firstPoint'], rows))
         out.append('')
         return '\n'.join(out)
-
-
-def _table(header, rows):
-    out = ['| ' + ' | '.join(header) + ' |', '|' + '|'.join('---' for _ in header) + '|']
-    out += ['| ' + ' | '.join(str(c) for c in r) + ' |' for r in rows]
-    return '\n'.join(out)
 
 
 COEFFICIENT_RULES = """\

@@ -9,14 +9,7 @@ import collections
 
 import nuclide_set
 from nuclide_set import format_identity
-from text_tables import real
-
-
-def _table(header, rows):
-    out = ['| ' + ' | '.join(header) + ' |',
-           '|' + '|'.join('---' for _ in header) + '|']
-    out += ['| ' + ' | '.join(str(c) for c in r) + ' |' for r in rows]
-    return '\n'.join(out)
+from text_tables import markdown_table, real
 
 
 def _g(x):
@@ -170,7 +163,7 @@ def _nuclide_sections(materials, nset, toxicity, toxicity_rows):
     out.append('### Materials left out (%d)\n' % len(nset.exclusions))
     reasons = collections.Counter(_reason_kind(e.reason) for e in nset.exclusions)
     out.append('By reason: ' + '; '.join('%s: %d' % kv for kv in sorted(reasons.items())) + '.\n')
-    out.append(_table(['nuclide (Z, A, I)', 'file', 'reason'],
+    out.append(markdown_table(['nuclide (Z, A, I)', 'file', 'reason'],
                       [(format_identity((e.z, e.a, e.i)), '`%s`' % e.file, e.reason)
                        for e in nset.exclusions]))
     out.append('')

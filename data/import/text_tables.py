@@ -50,3 +50,10 @@ def write_table(path, comments, records):
 def write_text(path, text):
     with open(path, 'w', encoding='utf-8', newline='\n') as f:
         f.write(text)
+
+
+def markdown_table(header, rows):
+    """A Markdown table for data/README.md: a header line, its rule, one line per row."""
+    out = ['| ' + ' | '.join(header) + ' |', '|' + '|'.join('---' for _ in header) + '|']
+    out += ['| ' + ' | '.join(str(c) for c in r) + ' |' for r in rows]
+    return '\n'.join(out)

@@ -52,33 +52,13 @@ _SIGNATURES = {
                                          _p_double]),
 }
 
-_PACKAGE_DIR = os.path.dirname(os.path.abspath(__file__))
 _NAME = "libradphys_host.so"
 
 
 def _candidates():
-    env = os.environ.get("RADPHYS_HOST_LIBRARY")
-    if env:
-        return [(env, "$RADPHYS_HOST_LIBRARY")]
-    found = [(os.path.join(_PACKAGE_DIR, _NAME), "beside the package")]
-    try:
-        from . import _location
-    except ImportError:
-        _location = None
-    if _location is not None:
-        if getattr(_location, "HOST_LIBRARY", None):
-            found.append((_location.HOST_LIBRARY, "the build that copied this package"))
-        if getattr(_location, "HOST_LIBRARY_RELATIVE", None):
-            found.append((os.path.normpath(os.path.join(_PACKAGE_DIR, _location.HOST_LIBRARY_RELATIVE)),
-                          "the installed tree"))
     library_dir = os.path.dirname(_library.library_path())
-    if library_dir:
-        found.append((os.path.join(library_dir, _NAME), "beside libradphys.so"))
-    checkout = os.path.dirname(os.path.dirname(_PACKAGE_DIR))
-    if os.path.isfile(os.path.join(checkout, "CMakeLists.txt")):
-        found.append((os.path.join(checkout, "build", _NAME), "the source tree's build/"))
-    found.append((_NAME, "the system search path"))
-    return found
+    beside = [(os.path.join(library_dir, _NAME), "beside libradphys.so")] if library_dir else []
+    return _library.candidates("RADPHYS_HOST_LIBRARY", _NAME, "HOST_LIBRARY", (_NAME,), beside)
 
 
 class HostLibrary:

@@ -70,27 +70,31 @@ SIGNATURES = {
 _PACKAGE_DIR = os.path.dirname(os.path.abspath(__file__))
 
 
-def _candidates():
-    """The places to try, in order, as (path or name, why) pairs."""
-    env = os.environ.get("RADPHYS_LIBRARY")
+def candidates(variable, file_name, location_name, system_names, beside=()):
+    """The places to try for one of the package's libraries, in order, as
+    (path or name, why) pairs: the environment variable alone when it is
+    set; else beside the package, where the build or the install that copied
+    this package put it (its _location module), the places in ``beside``,
+    the source tree's build/, and the system search path."""
+    env = os.environ.get(variable)
     if env:
-        return [(env, "$RADPHYS_LIBRARY")]
-    found = [(os.path.join(_PACKAGE_DIR, "libradphys.so"), "beside the package")]
+        return [(env, "$" + variable)]
+    found = [(os.path.join(_PACKAGE_DIR, file_name), "beside the package")]
     try:
         from . import _location
     except ImportError:
         _location = None
     if _location is not None:
-        if getattr(_location, "LIBRARY", None):
-            found.append((_location.LIBRARY, "the build that copied this package"))
-        if getattr(_location, "LIBRARY_RELATIVE", None):
-            found.append((os.path.normpath(os.path.join(_PACKAGE_DIR, _location.LIBRARY_RELATIVE)),
-                          "the installed tree"))
+        if getattr(_location, location_name, None):
+            found.append((getattr(_location, location_name), "the build that copied this package"))
+        relative = getattr(_location, location_name + "_RELATIVE", None)
+        if relative:
+            found.append((os.path.normpath(os.path.join(_PACKAGE_DIR, relative)), "the installed tree"))
+    found.extend(beside)
     checkout = os.path.dirname(os.path.dirname(_PACKAGE_DIR))
     if os.path.isfile(os.path.join(checkout, "CMakeLists.txt")):
-        found.append((os.path.join(checkout, "build", "libradphys.so"), "the source tree's build/"))
-    found.append(("libradphys.so.1", "the system search path"))
-    found.append(("libradphys.so", "the system search path"))
+        found.append((os.path.join(checkout, "build", file_name), "the source tree's build/"))
+    found.extend((name, "the system search path") for name in system_names)
     return found
 
 
@@ -116,9 +120,10 @@ class Library:
     """A loaded libradphys.so: ``cdll`` the ctypes handle, ``path`` where it was found."""
 
     def __init__(self, path=None):
-        candidates = [(path, "the path given")] if path else _candidates()
+        places = [(path, "the path given")] if path else candidates(
+            "RADPHYS_LIBRARY", "libradphys.so", "LIBRARY", ("libradphys.so.1", "libradphys.so"))
         self.cdll, self.path = load_first(
-            candidates, "libradphys.so",
+            places, "libradphys.so",
             "Set RADPHYS_LIBRARY to the library's path (e.g. build/libradphys.so).")
         if os.sep not in self.path:
             self.path = _loaded_path(self.cdll) or self.path
