@@ -163,7 +163,7 @@ void FillTerms(PreparedChain& c, int32_t v, const int32_t* ancestor) {
             sumLog += std::log(std::fabs(difference));
             if (difference < 0.0) negative ^= 1;
         }
-        c.term[TermIndex(c, holder, v)] = {sumLog, 0.0, v, negative};
+        c.term[TermIndex(c, holder, v)] = {sumLog, v, negative};
     }
     double sumLog = HUGE_VAL;
     int32_t negative = 0;
@@ -175,7 +175,7 @@ void FillTerms(PreparedChain& c, int32_t v, const int32_t* ancestor) {
             if (difference < 0.0) negative ^= 1;
         }
     }
-    c.term[TermIndex(c, v, v)] = {sumLog, 0.0, v, negative};
+    c.term[TermIndex(c, v, v)] = {sumLog, v, negative};
 }
 
 // The time-independent factor c_i of every term of node v (depth m), as a
@@ -193,8 +193,9 @@ void SetTermFactors(PreparedChain& c, int32_t v, const int32_t* ancestor) {
             const double lk = c.node[ancestor[k - 1]].decayConstant;
             factor *= lk / (lk - li);
         }
-        PreparedChain::Term& t = c.term[TermIndex(c, holder, v)];
-        t.scale = std::fabs(factor) <= kFactoredTermLimit ? factor : 0.0;
+        const int32_t k = TermIndex(c, holder, v);
+        c.termScale[k] = std::fabs(factor) <= kFactoredTermLimit ? factor : 0.0;
+        c.termScaleMagnitude[k] = std::fabs(c.termScale[k]);
     }
 }
 
@@ -258,18 +259,14 @@ void SetSkipThreshold(PreparedChain& c, int32_t v) {
     owner.keepBelow = top - kSkipMargin * (1.0 + largestMagnitude + std::fabs(top));
 }
 
-// The terms' scales as plain arrays, and which nodes own factored terms
-// only. A term of a stableOnly target adds 0 either way (scale 0).
-void ListTermScales(PreparedChain& c) {
-    for (int32_t k = 0; k < c.termCount; ++k) {
-        c.termScale[k] = c.term[k].scale;
-        c.termScaleMagnitude[k] = std::fabs(c.term[k].scale);
-    }
+// Which nodes own factored terms only. A term of a stableOnly target adds 0
+// either way (scale 0).
+void MarkAllFactored(PreparedChain& c) {
     for (int32_t v = 0; v < c.nodeCount; ++v) {
         PreparedChain::Node& n = c.node[v];
         n.allFactored = 1;
         for (int32_t k = n.firstTerm; k < n.termEnd; ++k)
-            if (c.term[k].scale == 0.0 && !c.node[c.term[k].target].stableOnly) n.allFactored = 0;
+            if (c.termScale[k] == 0.0 && !c.node[c.term[k].target].stableOnly) n.allFactored = 0;
     }
 }
 
@@ -321,12 +318,15 @@ int32_t PrepareChain(DecayPaths& paths, PreparedChain& c) {
     for (int32_t v = 0; v < c.nodeCount; ++v) SetSkipThreshold(c, v);
     SortPathConstants(c);
     ListDistinctConstants(c);
+    // A stableOnly target's terms keep scale 0 (SetTermFactors skips it).
+    std::fill(c.termScale, c.termScale + c.termCount, 0.0);
+    std::fill(c.termScaleMagnitude, c.termScaleMagnitude + c.termCount, 0.0);
     for (int32_t v = 0; v < c.nodeCount; ++v) {
         ancestor[c.node[v].depth - 1] = v;
         if (c.node[v].depth == 1 || c.node[v].stableOnly) continue;
         SetTermFactors(c, v, ancestor);
     }
-    ListTermScales(c);
+    MarkAllFactored(c);
     c.boundPoint = 0;
     std::fill(c.boundAt, c.boundAt + c.nodeCount, 0);
     return kSolveOk;
@@ -874,8 +874,8 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
             if (lambdaT < node[v].keepBelow) {
                 // No term of this node is cut off at this time.
                 for (int32_t k = node[v].firstTerm; k < node[v].termEnd; ++k) {
-                    double e = term[k].scale * decay;  // signed
-                    if (term[k].scale == 0.0) {
+                    double e = c.termScale[k] * decay;  // signed
+                    if (c.termScale[k] == 0.0) {
                         e = std::exp(-((term[k].sumLog + lambdaT) - node[term[k].target].logProduct));
                         if (term[k].negative) e = -e;
                     }
@@ -888,8 +888,8 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
                 // The cut-off is decided on y exactly as the plain formula forms it.
                 const double y = (term[k].sumLog + lambdaT) - node[term[k].target].logProduct;
                 if (y < kExponentCutoff) {
-                    double e = term[k].scale * decay;  // signed
-                    if (term[k].scale == 0.0) {
+                    double e = c.termScale[k] * decay;  // signed
+                    if (c.termScale[k] == 0.0) {
                         e = std::exp(-y);
                         if (term[k].negative) e = -e;
                     }

@@ -157,21 +157,20 @@ struct PreparedChain {
 
     // One Bateman term: for the node `target` at depth m and its ancestor (or
     // itself) i, sum_{k != i} ln|lk - li| and the sign of prod (lk - li).
-    // `scale` is the term's time-independent factor c_i, sign included, when
-    // its magnitude is at most kFactoredTermLimit, else 0 (see there). The
-    // terms of a stableOnly target have sumLog +infinity and scale 0: they
-    // add 0.
+    // The terms of a stableOnly target have sumLog +infinity and scale 0:
+    // they add 0.
     struct Term {
         double sumLog;
-        double scale;
         int32_t target;
         int32_t negative;
     };
     int32_t termCount;
     Term term[kMaxBatemanTerms];
-    // Each term's scale and its magnitude side by side: a node's terms
-    // target the consecutive nodes of its subtree, so the terms of one
-    // constant are added to the factors as one run of plain arrays.
+    // Each term's scale, its time-independent factor c_i with its sign, when
+    // its magnitude is at most kFactoredTermLimit, else 0 (see there); and
+    // beside it the magnitude. Plain arrays: a node's terms target the
+    // consecutive nodes of its subtree, so the terms of one constant are
+    // added to the factors as one run.
     double termScale[kMaxBatemanTerms];
     double termScaleMagnitude[kMaxBatemanTerms];
     // The decay constants of each node's path (depth 2 and more) in
