@@ -328,6 +328,7 @@ int32_t PrepareChain(DecayPaths& paths, PreparedChain& c) {
     }
     MarkAllFactored(c);
     c.boundPoint = 0;
+    c.momentTop = -2;
     std::fill(c.boundAt, c.boundAt + c.nodeCount, 0);
     return kSolveOk;
 }
@@ -578,78 +579,73 @@ namespace {
 //   G[C + W] = sum over w in W of exp(-w) / prod_{k != w} (z_k - w)
 //              + the divided difference over C of psi(x) = exp(-x) / prod_W (w - x),
 // the first part being the fast terms of the separated constants, which do
-// not cancel among themselves, and psi being smooth across the cluster. With
-// u = x / tau in [0, 1] psi is a power series sum_j q_j u^j, and the divided
-// difference of u^j over n nodes is h_(j-n+1), the complete homogeneous
-// polynomial of the nodes u_c, so
-//   divided difference over C = (-1)^(n-1) tau^-(n-1) sum_j q_j h_(j-n+1).
-// Along a path both parts grow one member at a time: a clustered member adds
-// its u to the h_k (h_k += u h_(k-1)), a separated one multiplies the series by
-// its geometric series 1 / (1 - r u), r = tau / w (q_j += r q_(j-1)), each
-// O(degree), and the tree shares them as it shares everything else. The
-// product z1 ... z(m-1) in front pairs with them so that every quantity stays
-// of moderate size: a separated ancestor's w with its 1 / (w - x) (which gives
-// 1 / (1 - r u)), a clustered ancestor's z with tau (the product of the u of
-// the clustered ancestors). The series' own sum of magnitudes joins that of
-// the separated terms in the same test as the fast sum; where it fails, or
-// the series has not converged, the node takes the stable route.
+// not cancel among themselves, and psi being smooth across the cluster.
+//
+// In the variable v = 1 - x / tau, which runs over [0, 1] across the cluster
+// from its top down, psi is exp(-tau) exp(tau v) times, for each separated
+// member, w / (w - x) = kappa / (1 + rho v) with r = tau / w, kappa = 1 / (1 - r)
+// and rho = r / (1 - r) (the w pairs with the product z1 ... z(m-1) in
+// front). The divided difference of v^j over the cluster's n nodes is the
+// complete homogeneous polynomial h_(j-n+1) of their v, so with R the
+// product of the separated members' series,
+//   part of the cluster = front x exp(-tau) sum_i tau^i / i! x M_i,
+//   M_i = C_(i-n+1),  C_s = sum_k R_k h_(k+s),
+// where every quantity but tau^i / i! stays the same while the split does:
+// the v of a clustered member is 1 - l / l_top and the r of a separated one
+// l_top / l. So the moments M_i of every node are worked out once per split,
+// along the tree one member at a time (a separated member turns C into
+// C'_s = kappa C_s - rho C'_(s+1), a clustered one into C'_s = C_s + v C'_(s-1)),
+// and each time point takes one short dot product per cancelled node. The
+// exponential's coefficients are positive, so the moments of the magnitudes
+// (the same recurrences with +rho) bound the rounding, and the result passes
+// the same test against them as the fast sum, or the node takes the stable
+// route.
 
-// Clustered constants lie at or below this z = l t, so that exp(-x) is a
+// Clustered constants lie at or below this z = l t, so that exp(tau v) is a
 // short series across the cluster.
 constexpr double kClusterLimit = 4.0;
 // The separated constants lie at least this factor above the cluster bound,
-// so that the geometric series 1 / (1 - r u) converge at least as fast as
-// 4^-j, and at least kClusterDistance above it, so that their terms and the
-// cluster's part do not cancel much (constants much closer than that behave
-// as one cluster: their exponentials differ little). What cancellation is
-// left shows in the test of the result against its magnitudes.
+// so that their series in v converge at least as fast as 3^-j, and at least
+// kClusterDistance above it, so that their terms and the cluster's part do
+// not cancel much (constants much closer than that behave as one cluster:
+// their exponentials differ little). What cancellation is left shows in the
+// test of the result against its magnitudes.
 constexpr double kClusterGap = 4.0;
 constexpr double kClusterDistance = 0.5;
-// Degree beyond the slower of the two series' convergence; the size of the
-// last term kept is checked too.
+// Rows of the series in tau beyond where its terms fall below
+// kSeriesPrecision; the size of the last term kept is checked too.
 constexpr int32_t kDegreeMargin = 2;
 // Terms of the series below this fraction of its magnitude are dropped.
 constexpr double kSeriesPrecision = 1e-17;
+// Below this rho a separated member's series 1 / (1 + rho v) is cut after
+// rho^2 where the correlation does not fall off (rho^3 = 1e-21, well below
+// the rounding even where C grows a millionfold over three places).
+constexpr double kShortSeriesRatio = 1e-7;
+// The correlation C is carried this many places (beyond where the separated
+// members' series fall below kSeriesPrecision) past the indices read, at both
+// ends, so that cutting it there does not reach them.
+constexpr int32_t kCorrelationMargin = 6;
 
+struct ClusterSplit {
+    int32_t top;         // index of the largest clustered distinct constant; -1: no usable cluster
+    double topConstant;  // constants at or below it are clustered (-1 without a cluster)
+    double scaleRate;    // tau / t
+};
+
+// 1 / i, so that the series' coefficients take no division.
 struct Reciprocals {
-    double value[kClusterDegree + 1];
+    double value[kClusterRows + 2];
     constexpr Reciprocals() : value{} {
-        for (int32_t j = 1; j <= kClusterDegree; ++j) value[j] = 1.0 / j;
+        for (int32_t i = 1; i < kClusterRows + 2; ++i) value[i] = 1.0 / i;
     }
 };
 constexpr Reciprocals kReciprocal{};
 
-// out = in x 1 / (1 - r u) as series in u to the given degree:
-// out_j = in_j + r out_(j-1). Taken two steps at a time,
-// out_j = (in_j + r in_(j-1)) + r^2 out_(j-2), so that the even and the odd
-// coefficients form two chains that proceed side by side: the recurrence is
-// bound by the latency of each step, not by the arithmetic.
-void AddGeometric(const double* in, double r, int32_t degree, double* out) {
-    const double r2 = r * r;
-    double even = in[0];
-    double odd = degree >= 1 ? in[1] + r * in[0] : 0.0;
-    out[0] = even;
-    int32_t j = 1;
-    for (; j + 1 <= degree; j += 2) {
-        out[j] = odd;
-        even = (in[j + 1] + r * in[j]) + r2 * even;
-        out[j + 1] = even;
-        if (j + 2 <= degree) odd = (in[j + 2] + r * in[j + 1]) + r2 * odd;
-    }
-    if (j == degree) out[j] = odd;
-}
-
-struct ClusterSplit {
-    double bound;   // z at or below it: clustered; negative when no cluster is usable
-    double scale;   // tau, the z that maps to u = 1
-    int32_t degree; // of the series beyond the n - 1 of n clustered members
-};
-
-// Degree at which x^j / j! falls below kSeriesPrecision, and that at which
-// r^j does.
+// Degree at which x^j / j! falls below kSeriesPrecision (at most
+// kClusterRows + 1), and that at which r^j does.
 int32_t ExponentialDegree(double x) {
     int32_t d = 0;
-    for (double term = 1.0; term >= kSeriesPrecision && d <= kClusterDegree; term *= x / (d + 1)) ++d;
+    for (double term = 1.0; term >= kSeriesPrecision && d <= kClusterRows; term *= x * kReciprocal.value[d + 1]) ++d;
     return d;
 }
 int32_t GeometricDegree(double r) {
@@ -658,11 +654,9 @@ int32_t GeometricDegree(double r) {
 
 // The cluster at time t: the largest set of the chain's smallest scaled
 // constants that stays at or below kClusterLimit with the next constant far
-// enough above its largest (kClusterGap, kClusterDistance). The degree given
-// is what the exponential and the geometric series take to converge; a path
-// with n clustered members needs n - 1 more. No usable cluster (every small
-// constant has a neighbour too close above it): bound -1, and the cancelled
-// factors take the stable route.
+// enough above its largest (kClusterGap, kClusterDistance). No usable cluster
+// (every small constant has a neighbour too close above it): top -1, and the
+// cancelled factors take the stable route.
 ClusterSplit ChooseCluster(const PreparedChain& c, double t) {
     const double* constant = c.distinctConstant;
     const int32_t count = c.distinctConstantCount;
@@ -672,127 +666,265 @@ ClusterSplit ChooseCluster(const PreparedChain& c, double t) {
         const double next = j + 1 < count ? constant[j + 1] * t : HUGE_VAL;
         if (next >= kClusterGap * z && next >= z + kClusterDistance) top = j;
     }
-    if (top < 0) return {-1.0, 0.0, 0};
-    const double largest = constant[top] * t;
-    const double next = top + 1 < count ? constant[top + 1] * t : HUGE_VAL;
-    // Only stable members (z = 0) clustered: any scale below the gap serves.
-    const double scale = largest > 0.0 ? largest : std::min(kClusterLimit, next / kClusterGap);
-    const double ratio = next == HUGE_VAL ? 0.0 : scale / next;
-    return {largest, scale, std::max(ExponentialDegree(scale), GeometricDegree(ratio)) + kDegreeMargin};
+    if (top < 0) return {-1, -1.0, 0.0};
+    if (constant[top] > 0.0) return {top, constant[top], constant[top]};
+    // Only stable members (z = 0) clustered: any scale below the gap serves,
+    // a fixed fraction of the next constant where that keeps the series short
+    // (so that the split, and its moments, stay the same from point to point).
+    const double next = top + 1 < count ? constant[top + 1] : HUGE_VAL;
+    const double rate = next * t <= kClusterGap * kClusterLimit ? next / kClusterGap : kClusterLimit / t;
+    return {top, constant[top], rate};
 }
 
-// The factor of every node marked 1 in stableNeed, by the cluster route where
-// it passes the fast sum's test: factor[v] then holds it and the mark is
-// cleared. On entry factor[v] and magnitude[v] hold the sum of the fast terms
-// of the separated constants and of their magnitudes.
-void EvaluateClusterFactors(PreparedChain& c, double t, const ClusterSplit& split) {
-    const PreparedChain::Node* node = c.node;
-    int32_t* need = c.stableNeed;
-    int32_t* onTheWay = c.clusterNeed;  // the node or a descendant is evaluated
-    int32_t* way = c.clusterWay;
-    int32_t wayCount = 0;
-    std::fill(onTheWay, onTheWay + c.nodeCount, 0);
-    // Each evaluated node brings its ancestors not yet listed, appended from
-    // the top down: as the nodes come in pre-order, so does the list (an
-    // unlisted ancestor of v is no ancestor of an earlier node, so it lies
-    // after every node listed so far).
-    for (int32_t v = 1; v < c.nodeCount; ++v) {
-        if (need[v] != 1 || node[v].stableOnly) continue;
-        int32_t top = wayCount;
-        for (int32_t u = v; u >= 0 && !onTheWay[u]; u = node[u].parent) {
-            onTheWay[u] = 1;
-            way[wayCount++] = u;
-        }
-        std::reverse(way + top, way + wayCount);
-    }
-    if (wayCount == 0) return;
-    // The series go to the degree that the path with the most clustered
-    // members needs; onTheWay[v] becomes 1 + the clustered members of v's
-    // path down to v.
-    int32_t mostClustered = 0;
-    for (int32_t k = 0; k < wayCount; ++k) {
-        const int32_t v = way[k];
-        onTheWay[v] = (v == 0 ? 1 : onTheWay[node[v].parent]) + (node[v].decayConstant * t <= split.bound ? 1 : 0);
-        if (need[v] == 1) mostClustered = std::max(mostClustered, onTheWay[v] - 1);
-    }
-    const int32_t degree = std::max(mostClustered - 1, 0) + split.degree;
-    if (degree > kClusterDegree) return;
+// Position of row i of a slot's moments: its group's rows one after the
+// other, so that a group's series reads one stretch of memory.
+inline int32_t MomentIndex(int32_t slot, int32_t i) {
+    return ((slot / kClusterSlotGroup) * kClusterRows + i) * kClusterSlotGroup + slot % kClusterSlotGroup;
+}
 
-    const double tau = split.scale;
-    // Depth 0, before the parent: exp(-tau u) and no clustered member.
-    double* exponential = c.seriesBuffer[0];
-    exponential[0] = 1.0;
-    for (int32_t j = 1; j <= degree; ++j) exponential[j] = exponential[j - 1] * (-tau * kReciprocal.value[j]);
-    double* none = c.momentBuffer[0];
-    none[0] = 1.0;
-    std::fill(none + 1, none + degree + 1, 0.0);
-    c.series[0] = exponential;
-    c.moments[0] = none;
+// The moments M_i of every node (see above) for the split, unless they are
+// those of the split last used. False when the split needs more room than the
+// tables have.
+bool PrepareClusterMoments(PreparedChain& c, const ClusterSplit& split) {
+    if (c.momentTop == split.top && c.momentRate == split.scaleRate) return c.momentRows > 0;
+    c.momentTop = split.top;
+    c.momentRate = split.scaleRate;
+    c.momentRows = 0;
+    // A path holds each clustered constant at most once (two equal constants
+    // make it stableOnly), so at most top + 1 clustered members.
+    const int32_t mostClustered = split.top + 1;
+    const int32_t rows = mostClustered + ExponentialDegree(kClusterLimit) + kDegreeMargin;
+    // The slowest separated series is that of the constant next above the
+    // cluster.
+    double slowest = 0.0;
+    if (split.top + 1 < c.distinctConstantCount) {
+        const double r = split.scaleRate / c.distinctConstant[split.top + 1];
+        slowest = r / (1.0 - r);
+    }
+    const int32_t margin = GeometricDegree(slowest) + kCorrelationMargin;
+    // C_s is kept for s = low .. low + span - 1: M_i = C_(i-n+1) reads
+    // s = 1 - n .. rows - n for n = 1 .. mostClustered.
+    const int32_t low = 1 - mostClustered - margin;
+    const int32_t span = rows + mostClustered + 2 * margin - 1;
+    if (rows > kClusterRows || span > kClusterSpan) return false;
+
+    // Before the parent: R = 1 and no clustered member, C_s = 1 at s = 0.
+    std::fill(c.clusterState[0], c.clusterState[0] + span, 0.0);
+    std::fill(c.clusterStateSize[0], c.clusterStateSize[0] + span, 0.0);
+    c.clusterState[0][-low] = 1.0;
+    c.clusterStateSize[0][-low] = 1.0;
     c.clusterCount[0] = 0;
     c.clusterProduct[0] = 1.0;
-
-    for (int32_t k = 0; k < wayCount; ++k) {
-        const int32_t v = way[k];
-        const int32_t m = node[v].depth;
-        const double z = node[v].decayConstant * t;
-        const bool clustered = z <= split.bound;
-        const double* q = c.series[m - 1];
-        const double* h = c.moments[m - 1];
-        int32_t count = c.clusterCount[m - 1];
-        double product = c.clusterProduct[m - 1];
-        if (clustered) {
-            const double u = z / tau;
-            if (u > 0.0) {
-                double* added = c.momentBuffer[m];
-                AddGeometric(h, u, degree, added);
-                h = added;
-            }
-            ++count;
-            product *= u;
-        } else {
-            const double r = tau / z;
-            if (r > 0.0) {
-                double* multiplied = c.seriesBuffer[m];
-                AddGeometric(q, r, degree, multiplied);
-                q = multiplied;
-            }
-        }
-        c.series[m] = q;
-        c.moments[m] = h;
-        c.clusterCount[m] = count;
-        c.clusterProduct[m] = product;
-
-        const int32_t n = count;
-        if (need[v] != 1 || node[v].stableOnly || n == 0 || n - 1 > degree) continue;
+    c.slotCount = 0;
+    c.mostClustered = 0;
+    const double rate = split.scaleRate;
+    for (int32_t v = 0; v < c.nodeCount; ++v) {
+        const PreparedChain::Node& n = c.node[v];
+        if (n.stableOnly) continue;  // so are its descendants: never read
+        const int32_t m = n.depth;
+        const double* in = c.clusterState[m - 1];
+        const double* inSize = c.clusterStateSize[m - 1];
+        double* out = c.clusterState[m];
+        double* outSize = c.clusterStateSize[m];
+        const double l = n.decayConstant;
         // z1 ... z(m-1) over the parts of the sum: tau^(n-1) x the clustered
-        // ancestors' u, and for a separated node of its own a further
-        // tau / z (its 1 / (z - x) has no partner in the product).
-        const double front = clustered ? c.clusterProduct[m - 1] : (tau / z) * product;
-        // Smallest terms first, in two interleaved sums so that each waits
-        // on every other addition only.
-        double sumA = 0.0, sumB = 0.0, sizeA = 0.0, sizeB = 0.0;
-        const int32_t last = std::min(degree, n - 1 + split.degree);
-        int32_t j = last;
-        for (; j - 1 >= n - 1; j -= 2) {
-            const double a = q[j] * h[j - n + 1];
-            const double b = q[j - 1] * h[j - n];
-            sumA += a;
-            sumB += b;
-            sizeA += std::fabs(a);
-            sizeB += std::fabs(b);
+        // ancestors' u = l / l_top, and for a separated node of its own a
+        // further r (its 1 / (z - x) has no partner in the product).
+        double front = c.clusterProduct[m - 1];
+        if (l <= split.topConstant) {
+            const double u = l / rate;
+            const double w = 1.0 - u;
+            out[0] = in[0];
+            outSize[0] = inSize[0];
+            for (int32_t s = 1; s < span; ++s) {
+                out[s] = in[s] + w * out[s - 1];
+                outSize[s] = inSize[s] + w * outSize[s - 1];
+            }
+            c.clusterCount[m] = c.clusterCount[m - 1] + 1;
+            c.clusterProduct[m] = front * u;
+        } else {
+            const double r = rate / l;
+            const double kappa = 1.0 / (1.0 - r);
+            const double rho = r * kappa;
+            out[span - 1] = kappa * in[span - 1];
+            outSize[span - 1] = kappa * inSize[span - 1];
+            // C'_s = kappa sum_j (-rho)^j C_(s+j). Most separated members lie
+            // far above the cluster: for s >= 0 their series stops at rho^2
+            // and each C'_s is formed on its own. Below, C_s is itself of the
+            // order of the separated series' tails, rho^-s, and the recurrence
+            // runs on.
+            int32_t s = span - 2;
+            if (rho < kShortSeriesRatio) {
+                const double rho2 = rho * rho;
+                out[span - 2] = kappa * (in[span - 2] - rho * in[span - 1]);
+                outSize[span - 2] = kappa * (inSize[span - 2] + rho * inSize[span - 1]);
+                for (int32_t k = -low; k < span - 2; ++k) {
+                    out[k] = kappa * ((in[k] - rho * in[k + 1]) + rho2 * in[k + 2]);
+                    outSize[k] = kappa * ((inSize[k] + rho * inSize[k + 1]) + rho2 * inSize[k + 2]);
+                }
+                s = -low - 1;
+            }
+            for (; s >= 0; --s) {
+                out[s] = kappa * in[s] - rho * out[s + 1];
+                outSize[s] = kappa * inSize[s] + rho * outSize[s + 1];
+            }
+            c.clusterCount[m] = c.clusterCount[m - 1];
+            c.clusterProduct[m] = front;
+            front *= r;
         }
-        if (j == n - 1) {
-            sumA += q[j];  // h_0 = 1
-            sizeA += std::fabs(q[j]);
+        const int32_t count = c.clusterCount[m];
+        if (count < 2) continue;  // its clustered term, if any, is a fast term
+        const int32_t slot = c.slotCount++;
+        c.slotNode[slot] = v;
+        c.mostClustered = std::max(c.mostClustered, count);
+        const int32_t first = 1 - count - low;  // index of C_(1-n)
+        for (int32_t i = 0; i < rows; ++i) {
+            c.clusterMoment[MomentIndex(slot, i)] = front * out[first + i];
+            c.clusterMomentSize[MomentIndex(slot, i)] = front * outSize[first + i];
         }
-        const double series = sumA + sumB;
-        const double seriesSize = sizeA + sizeB;
-        const double tail = std::fabs(q[last] * h[last - n + 1]);
-        const double value = c.factor[v] + front * ((n - 1) % 2 == 1 ? -series : series);
-        const double bound = c.magnitude[v] + front * seriesSize;
-        if (tail <= kSeriesPrecision * seriesSize && std::fabs(value) >= kFastSumKeptFraction * bound) {
-            c.factor[v] = value;
-            need[v] = 0;
+    }
+    // The last group of slots padded with zeros.
+    for (int32_t slot = c.slotCount; slot % kClusterSlotGroup != 0; ++slot)
+        for (int32_t i = 0; i < rows; ++i) {
+            c.clusterMoment[MomentIndex(slot, i)] = 0.0;
+            c.clusterMomentSize[MomentIndex(slot, i)] = 0.0;
+        }
+    // Groups whose moments are all positive and at least half their
+    // magnitudes: their series' magnitude is at most twice its value.
+    for (int32_t group = 0; group < c.slotCount; group += kClusterSlotGroup) {
+        bool definite = true;
+        for (int32_t i = 0; i < rows * kClusterSlotGroup; ++i) {
+            const double moment = c.clusterMoment[MomentIndex(group, 0) + i];
+            definite = definite && moment >= 0.0 && c.clusterMomentSize[MomentIndex(group, 0) + i] <= 2.0 * moment;
+        }
+        c.definiteGroup[group / kClusterSlotGroup] = definite;
+    }
+    // A clustered constant with no clustered ancestor keeps its fast terms for
+    // its subtree down to the next clustered members.
+    c.singleRunCount = 0;
+    for (int32_t u = 0; u < c.nodeCount; ++u) {
+        if (c.node[u].decayConstant > split.topConstant || c.node[u].stableOnly) continue;
+        bool first = true;
+        for (int32_t a = c.node[u].parent; a >= 0; a = c.node[a].parent) first = first && c.node[a].decayConstant > split.topConstant;
+        if (!first) continue;
+        const int32_t end = u + c.subtreeSize[u];
+        int32_t from = u + (c.node[u].depth == 1 ? 1 : 0);
+        for (int32_t v = u + 1; v <= end; ++v) {
+            if (v < end && c.node[v].decayConstant > split.topConstant) continue;
+            if (v > from) c.singleRun[c.singleRunCount++] = {u, from, v};
+            if (v < end) v += c.subtreeSize[v] - 1;  // past the clustered member's subtree
+            from = v + 1;
+        }
+    }
+    c.momentRows = rows;
+    return true;
+}
+
+// Adds the fast terms of node v's constant (lambdaT = its l t, before the
+// cut-off) to the factors of the targets [first, end) of its subtree, and
+// their magnitudes to magnitude[].
+void AddOwnerTerms(PreparedChain& c, int32_t v, double lambdaT, int32_t first, int32_t end) {
+    const PreparedChain::Node& owner = c.node[v];
+    const PreparedChain::Term* term = c.term;
+    // Terms target v's subtree in order (the parent's from its first child on).
+    const int32_t firstTerm = owner.firstTerm + (first - v) - (owner.depth == 1 ? 1 : 0);
+    const int32_t termEnd = firstTerm + (end - first);
+    // Shared by this node's factored terms. A factored term that passes the
+    // cut-off has y >= lambdaT - ln(kFactoredTermLimit), so this exponential
+    // is still a normal number there.
+    const double decay = std::exp(-lambdaT);
+    if (lambdaT < owner.keepBelow && owner.allFactored) {
+        // The common case: no term cut off, every one factored, a run over
+        // plain arrays.
+        double* runSum = c.factor + first;
+        double* runSize = c.magnitude + first;
+        const double* scale = c.termScale + firstTerm;
+        const double* scaleMagnitude = c.termScaleMagnitude + firstTerm;
+        for (int32_t k = 0; k < end - first; ++k) {
+            runSum[k] += scale[k] * decay;
+            runSize[k] += scaleMagnitude[k] * decay;
+        }
+        return;
+    }
+    const bool keepAll = lambdaT < owner.keepBelow;  // no term cut off at this time
+    for (int32_t k = firstTerm; k < termEnd; ++k) {
+        const int32_t target = term[k].target;
+        // The cut-off is decided on y exactly as the plain formula forms it.
+        const double y = (term[k].sumLog + lambdaT) - c.node[target].logProduct;
+        if (!keepAll && !(y < kExponentCutoff)) continue;
+        double e = c.termScale[k] * decay;  // signed
+        if (c.termScale[k] == 0.0) {
+            e = std::exp(-y);
+            if (term[k].negative) e = -e;
+        }
+        c.factor[target] += e;
+        c.magnitude[target] += std::fabs(e);
+    }
+}
+
+// Adds to every node the cluster's part of its factor at time t (with the
+// split's moments ready), to magnitude[] the series of its magnitudes, and
+// puts in clusterTail[] the size of the last term kept: the fast sums hold
+// the terms of the separated constants alone.
+void AddClusterParts(PreparedChain& c, double t, const ClusterSplit& split) {
+    std::fill(c.clusterTail, c.clusterTail + c.nodeCount, 0.0);
+    // A path's one clustered member: its own fast terms.
+    for (int32_t k = 0; k < c.singleRunCount; ++k) {
+        const PreparedChain::TermRun& run = c.singleRun[k];
+        const double lambdaT = c.node[run.owner].decayConstant * t;
+        if (lambdaT < c.node[run.owner].skipFrom) AddOwnerTerms(c, run.owner, lambdaT, run.first, run.end);
+    }
+    if (c.slotCount == 0) return;
+    const double tau = split.scaleRate * t;
+    const int32_t rows = std::min(c.momentRows, c.mostClustered + ExponentialDegree(tau) + kDegreeMargin);
+    // exp(-tau) tau^i / i!, all positive.
+    double coefficient[kClusterRows];
+    coefficient[0] = std::exp(-tau);
+    for (int32_t i = 1; i < rows; ++i) coefficient[i] = coefficient[i - 1] * (tau * kReciprocal.value[i]);
+    // Two or more clustered members: the series, a group of slots at a time,
+    // the smallest terms first.
+    for (int32_t group = 0; group < c.slotCount; group += kClusterSlotGroup) {
+        const double* moment = c.clusterMoment + MomentIndex(group, 0);
+        const double* momentSize = c.clusterMomentSize + MomentIndex(group, 0);
+        static_assert(kClusterSlotGroup == 4, "the sums below are written out for four slots");
+        double sum0 = 0.0, sum1 = 0.0, sum2 = 0.0, sum3 = 0.0;
+        double size0 = 0.0, size1 = 0.0, size2 = 0.0, size3 = 0.0;
+        if (c.definiteGroup[group / kClusterSlotGroup]) {
+            for (int32_t i = rows - 1; i >= 0; --i) {
+                const double e = coefficient[i];
+                const double* row = moment + i * kClusterSlotGroup;
+                sum0 += e * row[0];
+                sum1 += e * row[1];
+                sum2 += e * row[2];
+                sum3 += e * row[3];
+            }
+            size0 = 2.0 * sum0;
+            size1 = 2.0 * sum1;
+            size2 = 2.0 * sum2;
+            size3 = 2.0 * sum3;
+        } else {
+            for (int32_t i = rows - 1; i >= 0; --i) {
+                const double e = coefficient[i];
+                const double* row = moment + i * kClusterSlotGroup;
+                const double* rowSize = momentSize + i * kClusterSlotGroup;
+                sum0 += e * row[0];
+                sum1 += e * row[1];
+                sum2 += e * row[2];
+                sum3 += e * row[3];
+                size0 += e * rowSize[0];
+                size1 += e * rowSize[1];
+                size2 += e * rowSize[2];
+                size3 += e * rowSize[3];
+            }
+        }
+        const double sum[kClusterSlotGroup] = {sum0, sum1, sum2, sum3};
+        const double size[kClusterSlotGroup] = {size0, size1, size2, size3};
+        const double* lastSize = momentSize + (rows - 1) * kClusterSlotGroup;
+        for (int32_t j = 0; j < kClusterSlotGroup && group + j < c.slotCount; ++j) {
+            const int32_t v = c.slotNode[group + j];
+            c.factor[v] += sum[j];
+            c.magnitude[v] += size[j];
+            c.clusterTail[v] = coefficient[rows - 1] * lastSize[j];
         }
     }
 }
@@ -820,7 +952,6 @@ void FactorBound(PreparedChain& c, int32_t v, double logT, uint64_t point) {
 
 void SolveInventory(PreparedChain& c, double t, double amount, double endTime, double* memberAmount) {
     const PreparedChain::Node* node = c.node;
-    const PreparedChain::Term* term = c.term;
     double* factor = c.factor;
     double* magnitude = c.magnitude;
 
@@ -832,88 +963,34 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
     std::fill(factor + 1, factor + c.nodeCount, 0.0);
     std::fill(magnitude + 1, magnitude + c.nodeCount, 0.0);
     if (endTime > 0.0 && t > 0.0) {
-        // The terms of clustered constants are summed apart (see the cluster
-        // route above), so that the separated ones are at hand alone.
+        // Where the chain's smallest constants form a cluster (see the
+        // cluster route above), their terms are left out of the fast sums and
+        // every node receives the cluster's part from its moments instead.
         const ClusterSplit split = ChooseCluster(c, t);
-        if (split.bound >= 0.0) {
-            std::fill(c.clusterTermSum, c.clusterTermSum + c.nodeCount, 0.0);
-            std::fill(c.clusterTermMagnitude, c.clusterTermMagnitude + c.nodeCount, 0.0);
-        }
+        const bool clustered = split.top >= 0 && PrepareClusterMoments(c, split);
+        const double clusterTop = clustered ? split.topConstant : -1.0;
         // Fast sums: the Bateman factor of every node, its terms added in
         // ascending i (the pre-order reaches a node's ancestors from the
-        // parent down), and beside it the sum of the terms' magnitudes.
+        // parent down), and beside it the sum of the terms' magnitudes. A
+        // clustered constant's terms are added only where it is the path's
+        // one clustered member (see AddClusterParts).
         for (int32_t v = 0; v < c.nodeCount; ++v) {
             const double lambdaT = node[v].decayConstant * t;
-            if (lambdaT >= node[v].skipFrom) continue;
-            double* sum = factor;
-            double* size = magnitude;
-            if (lambdaT <= split.bound) {
-                sum = c.clusterTermSum;
-                size = c.clusterTermMagnitude;
-            }
-            // Shared by this node's factored terms. A factored term that
-            // passes the cut-off has y >= lambdaT - ln(kFactoredTermLimit),
-            // so this exponential is still a normal number there.
-            const double decay = std::exp(-lambdaT);
-            if (lambdaT < node[v].keepBelow && node[v].allFactored) {
-                // The common case: no term cut off, every one factored. The
-                // terms target v's subtree in order (the parent's from its
-                // first child on), so this is a run over plain arrays.
-                const int32_t first = node[v].firstTerm;
-                const int32_t count = node[v].termEnd - first;
-                double* runSum = sum + v + (node[v].depth == 1 ? 1 : 0);
-                double* runSize = size + v + (node[v].depth == 1 ? 1 : 0);
-                const double* scale = c.termScale + first;
-                const double* scaleMagnitude = c.termScaleMagnitude + first;
-                for (int32_t k = 0; k < count; ++k) {
-                    runSum[k] += scale[k] * decay;
-                    runSize[k] += scaleMagnitude[k] * decay;
-                }
-                continue;
-            }
-            if (lambdaT < node[v].keepBelow) {
-                // No term of this node is cut off at this time.
-                for (int32_t k = node[v].firstTerm; k < node[v].termEnd; ++k) {
-                    double e = c.termScale[k] * decay;  // signed
-                    if (c.termScale[k] == 0.0) {
-                        e = std::exp(-((term[k].sumLog + lambdaT) - node[term[k].target].logProduct));
-                        if (term[k].negative) e = -e;
-                    }
-                    sum[term[k].target] += e;
-                    size[term[k].target] += std::fabs(e);
-                }
-                continue;
-            }
-            for (int32_t k = node[v].firstTerm; k < node[v].termEnd; ++k) {
-                // The cut-off is decided on y exactly as the plain formula forms it.
-                const double y = (term[k].sumLog + lambdaT) - node[term[k].target].logProduct;
-                if (y < kExponentCutoff) {
-                    double e = c.termScale[k] * decay;  // signed
-                    if (c.termScale[k] == 0.0) {
-                        e = std::exp(-y);
-                        if (term[k].negative) e = -e;
-                    }
-                    sum[term[k].target] += e;
-                    size[term[k].target] += std::fabs(e);
-                }
-            }
+            if (lambdaT >= node[v].skipFrom || node[v].decayConstant <= clusterTop) continue;
+            AddOwnerTerms(c, v, lambdaT, v + (node[v].depth == 1 ? 1 : 0), v + c.subtreeSize[v]);
         }
-        // The fast sum of a node is kept where it has not cancelled; the
-        // others are marked, their separated part left in factor[].
+        if (clustered) AddClusterParts(c, t, split);
+        // A factor is kept where it has not cancelled (and the cluster's
+        // series has converged); the others are marked.
         int32_t* need = c.stableNeed;
         int32_t cancelled = 0;
         for (int32_t v = 1; v < c.nodeCount; ++v) {
-            double total = factor[v];
-            double totalSize = magnitude[v];
-            if (split.bound >= 0.0) {
-                total += c.clusterTermSum[v];
-                totalSize += c.clusterTermMagnitude[v];
-            }
-            need[v] = node[v].stableOnly || std::fabs(total) < kFastSumKeptFraction * totalSize;
-            if (need[v])
+            need[v] = node[v].stableOnly || std::fabs(factor[v]) < kFastSumKeptFraction * magnitude[v] ||
+                      (clustered && c.clusterTail[v] > kSeriesPrecision * magnitude[v]);
+            if (need[v]) {
                 ++cancelled;
-            else
-                factor[v] = total;
+                factor[v] = 0.0;
+            }
         }
         if (cancelled) {
             // A cancelled node is left at 0 where its share is certainly
@@ -955,10 +1032,6 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
                     factor[v] = 0.0;
                 }
                 evaluate = evaluate || need[v];
-            }
-            if (evaluate && split.bound >= 0.0) {
-                EvaluateClusterFactors(c, t, split);
-                evaluate = std::find(need + 1, need + c.nodeCount, 1) != need + c.nodeCount;
             }
             if (evaluate) EvaluateStableFactors(c, t);
         }

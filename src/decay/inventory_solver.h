@@ -40,15 +40,18 @@
 //
 // Cluster route. Mostly the fast sum cancels because a few long-lived
 // members have l t far below 1 while the others are well above it: their
-// terms are huge and nearly cancel. The terms of those clustered constants
-// are then replaced by the divided difference over the cluster of a smooth
-// function, a short power series whose coefficients are built up along the
-// tree one member at a time (see inventory_solver.cpp); the terms of the
-// other constants are kept. The result passes the same test against its
-// magnitudes as the fast sum, or the node takes the stable route. Equal
-// constants in a path, and times without a usable cluster, go to the stable
-// route directly.
-//
+// terms are huge and nearly cancel. Where the chain's smallest constants form
+// such a cluster, the terms of the clustered constants are left out of the
+// fast sums, and a node with two or more clustered members in its path
+// receives instead the divided difference over the cluster of a smooth
+// function: a short series in tau = l_top t whose coefficients do not depend
+// on t while the cluster holds the same members, so they are worked out once
+// (along the tree, one member at a time) and each time point takes one dot
+// product per node (see inventory_solver.cpp). A node with one clustered
+// member keeps that member's fast term, which cannot cancel against the
+// cluster. The result passes the same test against its magnitudes as the
+// fast sum, or the node takes the stable route. Equal constants in a path,
+// and times without a usable cluster, go by the fast sum and its test.
 // The stable route's cost. At a time t, a path's constants with l t beyond
 // exp's underflow (and more than the Taylor spread above every one within
 // it) add exp(-l t) = 0 and enter the table only through its recurrence over
@@ -98,8 +101,14 @@ inline constexpr double kNegligibleMass = 1e-34;
 inline constexpr double kNegligibleGrams = 1e-27;
 inline constexpr double kLogNegligibleActivity = -41.4;  // ln 1e-18
 
-// Highest degree of the cluster route's series (see EvaluateClusterFactors).
-inline constexpr int32_t kClusterDegree = 80;
+// Room of the cluster route's moments (see PrepareClusterMoments in
+// inventory_solver.cpp): rows of the series in tau per node, enough for the
+// exponential's 35 and 20 clustered members on a path, and the span of the
+// correlation worked out along the tree. A split that needs more sends its
+// cancelled nodes to the stable route.
+inline constexpr int32_t kClusterRows = 56;
+inline constexpr int32_t kClusterSpan = 192;
+inline constexpr int32_t kClusterSlotGroup = 4;
 
 inline constexpr int32_t kSolveOk = 0;
 // The chain's tree needs more nodes, terms or distinct members than the
@@ -222,21 +231,43 @@ struct PreparedChain {
 
     // The cluster route (see inventory_solver.cpp): the distinct decay
     // constants of the chain in ascending order, which place the cluster
-    // bound at each time; the fast terms of clustered constants summed apart
-    // from the others; for the nodes on the way to a factor evaluated there,
-    // 1 + the clustered members of their path (0 elsewhere); and, per depth,
-    // the series and moments of the node last visited there (a pointer to
-    // its parent's where it left them unchanged).
+    // bound at each time; and the size of the last term kept of each node's
+    // series.
     int32_t distinctConstantCount;
     double distinctConstant[kMaxChainMembers];
-    double clusterTermSum[kMaxChainNodes];
-    double clusterTermMagnitude[kMaxChainNodes];
-    int32_t clusterNeed[kMaxChainNodes];
-    int32_t clusterWay[kMaxChainNodes];  // those nodes, in pre-order
-    double seriesBuffer[kMaxGenerations + 1][kClusterDegree + 1];
-    double momentBuffer[kMaxGenerations + 1][kClusterDegree + 1];
-    const double* series[kMaxGenerations + 1];
-    const double* moments[kMaxGenerations + 1];
+    double clusterTail[kMaxChainNodes];
+    // The cluster route's tables for the split they were worked out for (top
+    // clustered constant and tau / t; momentTop -2 before the first);
+    // momentRows 0: the split needs more rows than they have, and cancelled
+    // nodes take the stable route. The time-independent moments of every node
+    // with two or more clustered members (its slot), and beside them the same
+    // moments of magnitudes: the slots in groups of kClusterSlotGroup, a
+    // group's rows one after the other (see MomentIndex in
+    // inventory_solver.cpp), the last group padded with zeros. Then the most
+    // clustered members of a slot's path, and the runs of fast terms of the
+    // clustered constants that are their path's one clustered member: owner
+    // and targets [first, end).
+    int32_t momentTop;
+    double momentRate;
+    int32_t momentRows;
+    int32_t mostClustered;
+    int32_t slotCount;
+    int32_t slotNode[kMaxChainNodes];
+    double clusterMoment[(kMaxChainNodes + kClusterSlotGroup) * kClusterRows];
+    double clusterMomentSize[(kMaxChainNodes + kClusterSlotGroup) * kClusterRows];
+    struct TermRun {
+        int32_t owner, first, end;
+    };
+    // Groups whose series' magnitude is at most twice its value (see
+    // PrepareClusterMoments): only the value is summed.
+    int32_t definiteGroup[kMaxChainNodes / kClusterSlotGroup + 1];
+    int32_t singleRunCount;
+    TermRun singleRun[kMaxChainNodes];
+    // While they are worked out, per depth, the correlation of the node last
+    // visited there and of its magnitudes, its clustered-member count and the
+    // product of its clustered members' u.
+    double clusterState[kMaxGenerations + 1][kClusterSpan];
+    double clusterStateSize[kMaxGenerations + 1][kClusterSpan];
     int32_t clusterCount[kMaxGenerations + 1];
     double clusterProduct[kMaxGenerations + 1];
 
