@@ -329,6 +329,7 @@ int32_t PrepareChain(DecayPaths& paths, PreparedChain& c) {
     MarkAllFactored(c);
     c.boundPoint = 0;
     c.momentTop = -2;
+    c.limitAmount = -1.0;
     std::fill(c.boundAt, c.boundAt + c.nodeCount, 0);
     return kSolveOk;
 }
@@ -615,6 +616,11 @@ constexpr double kClusterDistance = 0.5;
 // Rows of the series in tau beyond where its terms fall below
 // kSeriesPrecision; the size of the last term kept is checked too.
 constexpr int32_t kDegreeMargin = 2;
+// A computed fast sum or cluster series is certainly within this fraction of
+// its magnitudes of the true factor: its terms are good to a few units in the
+// last place (or to 1e-13 where a term keeps its own exponential, see
+// kFactoredTermLimit), the moments to far better than 1e-12 of theirs.
+constexpr double kSumErrorAllowance = 1e-10;
 // Terms of the series below this fraction of its magnitude are dropped.
 constexpr double kSeriesPrecision = 1e-17;
 // Below this rho a separated member's series 1 / (1 + rho v) is cut after
@@ -862,12 +868,119 @@ void AddOwnerTerms(PreparedChain& c, int32_t v, double lambdaT, int32_t first, i
     }
 }
 
+// sum_i coefficient[i] x row i of a group's moments for its four slots (and
+// of their magnitudes), the smallest terms first. The even and the odd rows
+// have sums of their own, so that each addition waits on every other one
+// only: eight chains side by side keep the adder busy.
+void SumGroupSeries(const double* coefficient, int32_t rows, const double* moment, const double* momentSize,
+                    double* sum, double* size) {
+    static_assert(kClusterSlotGroup == 4, "the sums below are written out for four slots");
+    double even0 = 0.0, even1 = 0.0, even2 = 0.0, even3 = 0.0, odd0 = 0.0, odd1 = 0.0, odd2 = 0.0, odd3 = 0.0;
+    double evenSize0 = 0.0, evenSize1 = 0.0, evenSize2 = 0.0, evenSize3 = 0.0;
+    double oddSize0 = 0.0, oddSize1 = 0.0, oddSize2 = 0.0, oddSize3 = 0.0;
+    int32_t i = rows - 1;
+    for (; i >= 1; i -= 2) {
+        const double e = coefficient[i], f = coefficient[i - 1];
+        const double* row = moment + i * kClusterSlotGroup;
+        const double* below = row - kClusterSlotGroup;
+        const double* rowSize = momentSize + i * kClusterSlotGroup;
+        const double* belowSize = rowSize - kClusterSlotGroup;
+        odd0 += e * row[0];
+        odd1 += e * row[1];
+        odd2 += e * row[2];
+        odd3 += e * row[3];
+        even0 += f * below[0];
+        even1 += f * below[1];
+        even2 += f * below[2];
+        even3 += f * below[3];
+        oddSize0 += e * rowSize[0];
+        oddSize1 += e * rowSize[1];
+        oddSize2 += e * rowSize[2];
+        oddSize3 += e * rowSize[3];
+        evenSize0 += f * belowSize[0];
+        evenSize1 += f * belowSize[1];
+        evenSize2 += f * belowSize[2];
+        evenSize3 += f * belowSize[3];
+    }
+    if (i == 0) {
+        const double f = coefficient[0];
+        even0 += f * moment[0];
+        even1 += f * moment[1];
+        even2 += f * moment[2];
+        even3 += f * moment[3];
+        evenSize0 += f * momentSize[0];
+        evenSize1 += f * momentSize[1];
+        evenSize2 += f * momentSize[2];
+        evenSize3 += f * momentSize[3];
+    }
+    sum[0] = even0 + odd0;
+    sum[1] = even1 + odd1;
+    sum[2] = even2 + odd2;
+    sum[3] = even3 + odd3;
+    size[0] = evenSize0 + oddSize0;
+    size[1] = evenSize1 + oddSize1;
+    size[2] = evenSize2 + oddSize2;
+    size[3] = evenSize3 + oddSize3;
+}
+
+// The same without the magnitudes.
+void SumGroupSeries(const double* coefficient, int32_t rows, const double* moment, double* sum) {
+    double even0 = 0.0, even1 = 0.0, even2 = 0.0, even3 = 0.0, odd0 = 0.0, odd1 = 0.0, odd2 = 0.0, odd3 = 0.0;
+    int32_t i = rows - 1;
+    for (; i >= 1; i -= 2) {
+        const double e = coefficient[i], f = coefficient[i - 1];
+        const double* row = moment + i * kClusterSlotGroup;
+        const double* below = row - kClusterSlotGroup;
+        odd0 += e * row[0];
+        odd1 += e * row[1];
+        odd2 += e * row[2];
+        odd3 += e * row[3];
+        even0 += f * below[0];
+        even1 += f * below[1];
+        even2 += f * below[2];
+        even3 += f * below[3];
+    }
+    if (i == 0) {
+        const double f = coefficient[0];
+        even0 += f * moment[0];
+        even1 += f * moment[1];
+        even2 += f * moment[2];
+        even3 += f * moment[3];
+    }
+    sum[0] = even0 + odd0;
+    sum[1] = even1 + odd1;
+    sum[2] = even2 + odd2;
+    sum[3] = even3 + odd3;
+}
+
+// A node's share is negligible at a time point when the bound of its factor
+// keeps both its mass and its activity below the limits of kNegligibleMass.
+struct NegligibleShare {
+    double logT;
+    double logMassLimit;      // of the factor x M(member) / M(parent)
+    double logActivityLimit;  // of the factor x l(member)
+};
+
+NegligibleShare NegligibleLimits(PreparedChain& c, double t, double amount) {
+    if (amount != c.limitAmount) {  // the same at every point of a call
+        c.limitAmount = amount;
+        c.logMassLimit = std::log(std::min(kNegligibleMass, kNegligibleGrams / amount));
+    }
+    const double parentExponent = c.node[0].decayConstant * t;
+    return {std::log(t), c.logMassLimit, kLogNegligibleActivity + c.node[0].logDecayConstant - parentExponent};
+}
+
+bool IsNegligible(const PreparedChain::Node& n, double logBound, const NegligibleShare& limits) {
+    return logBound + n.logMassRatio <= limits.logMassLimit && logBound + n.logDecayConstant <= limits.logActivityLimit;
+}
+
 // Adds to every node the cluster's part of its factor at time t (with the
 // split's moments ready), to magnitude[] the series of its magnitudes, and
 // puts in clusterTail[] the size of the last term kept: the fast sums hold
 // the terms of the separated constants alone.
-void AddClusterParts(PreparedChain& c, double t, const ClusterSplit& split) {
+void AddClusterParts(PreparedChain& c, double t, const ClusterSplit& split, const NegligibleShare& limits) {
     std::fill(c.clusterTail, c.clusterTail + c.nodeCount, 0.0);
+    std::fill(c.clusterNegligible, c.clusterNegligible + c.nodeCount, 0);
     // A path's one clustered member: its own fast terms.
     for (int32_t k = 0; k < c.singleRunCount; ++k) {
         const PreparedChain::TermRun& run = c.singleRun[k];
@@ -884,41 +997,27 @@ void AddClusterParts(PreparedChain& c, double t, const ClusterSplit& split) {
     // Two or more clustered members: the series, a group of slots at a time,
     // the smallest terms first.
     for (int32_t group = 0; group < c.slotCount; group += kClusterSlotGroup) {
+        // A slot whose share is negligible by the first of the bounds (see
+        // ChildBound), which needs no other node's, is marked and left at 0;
+        // a group of such is skipped. Early in a long chain most deep
+        // members are of this kind.
+        bool wholeGroupNegligible = true;
+        for (int32_t j = 0; j < kClusterSlotGroup && group + j < c.slotCount; ++j) {
+            const int32_t v = c.slotNode[group + j];
+            const PreparedChain::Node& n = c.node[v];
+            c.clusterNegligible[v] = IsNegligible(n, n.logGrowthBound + (n.depth - 1) * limits.logT, limits);
+            wholeGroupNegligible = wholeGroupNegligible && c.clusterNegligible[v];
+        }
+        if (wholeGroupNegligible) continue;
         const double* moment = c.clusterMoment + MomentIndex(group, 0);
         const double* momentSize = c.clusterMomentSize + MomentIndex(group, 0);
-        static_assert(kClusterSlotGroup == 4, "the sums below are written out for four slots");
-        double sum0 = 0.0, sum1 = 0.0, sum2 = 0.0, sum3 = 0.0;
-        double size0 = 0.0, size1 = 0.0, size2 = 0.0, size3 = 0.0;
+        double sum[kClusterSlotGroup], size[kClusterSlotGroup];
         if (c.definiteGroup[group / kClusterSlotGroup]) {
-            for (int32_t i = rows - 1; i >= 0; --i) {
-                const double e = coefficient[i];
-                const double* row = moment + i * kClusterSlotGroup;
-                sum0 += e * row[0];
-                sum1 += e * row[1];
-                sum2 += e * row[2];
-                sum3 += e * row[3];
-            }
-            size0 = 2.0 * sum0;
-            size1 = 2.0 * sum1;
-            size2 = 2.0 * sum2;
-            size3 = 2.0 * sum3;
+            SumGroupSeries(coefficient, rows, moment, sum);
+            for (int32_t j = 0; j < kClusterSlotGroup; ++j) size[j] = 2.0 * sum[j];
         } else {
-            for (int32_t i = rows - 1; i >= 0; --i) {
-                const double e = coefficient[i];
-                const double* row = moment + i * kClusterSlotGroup;
-                const double* rowSize = momentSize + i * kClusterSlotGroup;
-                sum0 += e * row[0];
-                sum1 += e * row[1];
-                sum2 += e * row[2];
-                sum3 += e * row[3];
-                size0 += e * rowSize[0];
-                size1 += e * rowSize[1];
-                size2 += e * rowSize[2];
-                size3 += e * rowSize[3];
-            }
+            SumGroupSeries(coefficient, rows, moment, momentSize, sum, size);
         }
-        const double sum[kClusterSlotGroup] = {sum0, sum1, sum2, sum3};
-        const double size[kClusterSlotGroup] = {size0, size1, size2, size3};
         const double* lastSize = momentSize + (rows - 1) * kClusterSlotGroup;
         for (int32_t j = 0; j < kClusterSlotGroup && group + j < c.slotCount; ++j) {
             const int32_t v = c.slotNode[group + j];
@@ -929,9 +1028,29 @@ void AddClusterParts(PreparedChain& c, double t, const ClusterSplit& split) {
     }
 }
 
-// ln of an upper bound of node v's factor at the time point `point` into
-// logBound[v] (see SolveInventory), working out first those of its
-// ancestors not yet known at this point.
+// The bound b_m(t) >= s_m(t) of a node's factor grows with t and comes from
+// two facts, whichever is smaller: s_m <= (z1 ... z(m-1)) / (m-1)! (the
+// mean-value form of the divided difference), and, as member m gains atoms
+// only from member m-1, ds_m/dt = l(m-1) s(m-1) - lm s_m,
+//   s_m(t) <= min(l(m-1) t, l(m-1) / lm) x max over [0, t] of s(m-1),
+// where b(m-1)(t) bounds that maximum (b_1 = 1). In logarithms, from the
+// parent's: ln b_m.
+double ChildBound(const PreparedChain& c, const PreparedChain::Node& n, double logT) {
+    const double feeder = c.node[n.parent].logDecayConstant;
+    const double fed = c.logBound[n.parent] + std::min(feeder + logT, feeder - n.logDecayConstant);
+    return std::min(n.logGrowthBound + (n.depth - 1) * logT, fed);
+}
+
+// The bound of every node at the current time point, into logBound.
+void AllFactorBounds(PreparedChain& c, double logT) {
+    for (int32_t v = 1; v < c.nodeCount; ++v) {
+        c.logBound[v] = ChildBound(c, c.node[v], logT);
+        c.boundAt[v] = c.boundPoint;
+    }
+}
+
+// The bound of node v's factor at the time point `point` into logBound[v],
+// working out first those of its ancestors not yet known at this point.
 void FactorBound(PreparedChain& c, int32_t v, double logT, uint64_t point) {
     const PreparedChain::Node* node = c.node;
     int32_t path[kMaxGenerations];
@@ -940,10 +1059,7 @@ void FactorBound(PreparedChain& c, int32_t v, double logT, uint64_t point) {
     double* logBound = c.logBound;
     while (count > 0) {
         const int32_t u = path[--count];
-        const PreparedChain::Node& n = node[u];
-        const double feeder = node[n.parent].logDecayConstant;
-        const double fed = logBound[n.parent] + std::min(feeder + logT, feeder - n.logDecayConstant);
-        logBound[u] = std::min(n.logGrowthBound + (n.depth - 1) * logT, fed);
+        logBound[u] = ChildBound(c, node[u], logT);
         c.boundAt[u] = point;
     }
 }
@@ -979,55 +1095,51 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
             if (lambdaT >= node[v].skipFrom || node[v].decayConstant <= clusterTop) continue;
             AddOwnerTerms(c, v, lambdaT, v + (node[v].depth == 1 ? 1 : 0), v + c.subtreeSize[v]);
         }
-        if (clustered) AddClusterParts(c, t, split);
+        // The bounds of the factors (see FactorBound) at this time point.
+        const NegligibleShare limits = NegligibleLimits(c, t, amount);
+        ++c.boundPoint;
+        c.logBound[0] = 0.0;
+        c.boundAt[0] = c.boundPoint;
+        if (clustered) AddClusterParts(c, t, split, limits);
         // A factor is kept where it has not cancelled (and the cluster's
-        // series has converged); the others are marked.
+        // series has converged); the others are marked. A node whose share is
+        // negligible has no cluster part (see AddClusterParts): it is 0.
         int32_t* need = c.stableNeed;
         int32_t cancelled = 0;
         for (int32_t v = 1; v < c.nodeCount; ++v) {
-            need[v] = node[v].stableOnly || std::fabs(factor[v]) < kFastSumKeptFraction * magnitude[v] ||
-                      (clustered && c.clusterTail[v] > kSeriesPrecision * magnitude[v]);
-            if (need[v]) {
-                ++cancelled;
+            if (clustered && c.clusterNegligible[v]) {
+                need[v] = 0;
                 factor[v] = 0.0;
+                continue;
             }
+            const bool converged = !clustered || c.clusterTail[v] <= kSeriesPrecision * magnitude[v];
+            need[v] = node[v].stableOnly || !converged || std::fabs(factor[v]) < kFastSumKeptFraction * magnitude[v];
+            if (!need[v]) continue;
+            // Even a cancelled sum bounds the factor: the true value lies
+            // within kSumErrorAllowance x the magnitudes of the computed one.
+            // Where that shows its share negligible, it is 0. (A stableOnly
+            // node's sum leaves out its terms, and a series that has not
+            // converged bounds nothing.)
+            if (!node[v].stableOnly && converged &&
+                IsNegligible(node[v], std::log(std::fabs(factor[v]) + kSumErrorAllowance * magnitude[v]), limits))
+                need[v] = 0;
+            else
+                ++cancelled;
+            factor[v] = 0.0;
         }
         if (cancelled) {
             // A cancelled node is left at 0 where its share is certainly
-            // negligible (see kNegligibleMass); the others take the cluster
-            // route, and where that fails too, the stable evaluation.
-            //
-            // The bound b_m(t) >= s_m(t) grows with t and comes from two
-            // facts, whichever is smaller: s_m <= (z1 ... z(m-1)) / (m-1)!
-            // (the mean-value form of the divided difference), and, as member
-            // m gains atoms only from member m-1, ds_m/dt = l(m-1) s(m-1) - lm s_m,
-            //   s_m(t) <= min(l(m-1) t, l(m-1) / lm) x max over [0, t] of s(m-1),
-            // where b(m-1)(t) bounds that maximum (b_1 = 1).
-            const double logT = std::log(t);
-            const double parentExponent = node[0].decayConstant * t;
-            const double logMassLimit = std::log(std::min(kNegligibleMass, kNegligibleGrams / amount));
-            const double logActivityLimit = kLogNegligibleActivity + node[0].logDecayConstant - parentExponent;
+            // negligible (see kNegligibleMass); the others take the stable
+            // evaluation. Bounds are worked out once per time point: where
+            // few cancelled, on the way up from each; else for every node.
             need[0] = 0;
             bool evaluate = false;
-            // Bounds are worked out for the cancelled nodes and their
-            // ancestors, each once per time point: where few cancelled, on
-            // the way up from each; else for every node in pre-order.
-            const uint64_t point = ++c.boundPoint;
-            double* logBound = c.logBound;
-            logBound[0] = 0.0;
-            c.boundAt[0] = point;
             const bool few = cancelled * 4 < c.nodeCount;
+            if (!few) AllFactorBounds(c, limits.logT);
             for (int32_t v = 1; v < c.nodeCount; ++v) {
-                const PreparedChain::Node& n = node[v];
-                if (!few) {
-                    const double feeder = node[n.parent].logDecayConstant;
-                    const double fed = logBound[n.parent] + std::min(feeder + logT, feeder - n.logDecayConstant);
-                    logBound[v] = std::min(n.logGrowthBound + (n.depth - 1) * logT, fed);
-                }
                 if (!need[v]) continue;
-                if (few) FactorBound(c, v, logT, point);
-                if (logBound[v] + n.logMassRatio <= logMassLimit &&
-                    logBound[v] + n.logDecayConstant <= logActivityLimit) {
+                if (few) FactorBound(c, v, limits.logT, c.boundPoint);
+                if (IsNegligible(node[v], c.logBound[v], limits)) {
                     need[v] = 0;
                     factor[v] = 0.0;
                 }

@@ -216,6 +216,9 @@ struct PreparedChain {
     // on the way to a cancelled node); boundPoint counts SolveInventory calls.
     uint64_t boundPoint;
     uint64_t boundAt[kMaxChainNodes];
+    // ln of the negligible mass limit for the parent amount limitAmount.
+    double limitAmount;
+    double logMassLimit;
     double scaledNode[kMaxGenerations];
     double newton[2][kMaxGenerations];
     double reciprocal[kMaxGenerations];
@@ -236,6 +239,9 @@ struct PreparedChain {
     int32_t distinctConstantCount;
     double distinctConstant[kMaxChainMembers];
     double clusterTail[kMaxChainNodes];
+    // The nodes with two or more clustered members whose share is negligible
+    // at the current time point (see AddClusterParts).
+    int32_t clusterNegligible[kMaxChainNodes];
     // The cluster route's tables for the split they were worked out for (top
     // clustered constant and tau / t; momentTop -2 before the first);
     // momentRows 0: the split needs more rows than they have, and cancelled
