@@ -682,6 +682,40 @@ ClusterSplit ChooseCluster(const PreparedChain& c, double t) {
     return {top, constant[top], rate};
 }
 
+// A clustered member of v = w: C'_s = C_s + w C'_(s-1) over the span, for the
+// correlation and for its magnitudes. Taken two steps at a time,
+// C'_s = (C_s + w C_(s-1)) + w^2 C'_(s-2), so that the even and the odd
+// places form chains that proceed side by side.
+void AddClusteredMember(const double* in, const double* inSize, double w, int32_t span, double* out,
+                        double* outSize) {
+    out[0] = in[0];
+    outSize[0] = inSize[0];
+    if (span > 1) {
+        out[1] = in[1] + w * out[0];
+        outSize[1] = inSize[1] + w * outSize[0];
+    }
+    const double w2 = w * w;
+    for (int32_t s = 2; s < span; ++s) {
+        out[s] = (in[s] + w * in[s - 1]) + w2 * out[s - 2];
+        outSize[s] = (inSize[s] + w * inSize[s - 1]) + w2 * outSize[s - 2];
+    }
+}
+
+// A separated member: C'_s = kappa C_s - rho C'_(s+1) (and +rho for the
+// magnitudes) for s = top .. 0, with C'_(top+1) in place; two steps at a
+// time, C'_s = kappa (C_s - rho C_(s+1)) + rho^2 C'_(s+2).
+void AddSeparatedMember(const double* in, const double* inSize, double kappa, double rho, int32_t top, double* out,
+                        double* outSize) {
+    if (top < 0) return;
+    out[top] = kappa * in[top] - rho * out[top + 1];
+    outSize[top] = kappa * inSize[top] + rho * outSize[top + 1];
+    const double rho2 = rho * rho;
+    for (int32_t s = top - 1; s >= 0; --s) {
+        out[s] = kappa * (in[s] - rho * in[s + 1]) + rho2 * out[s + 2];
+        outSize[s] = kappa * (inSize[s] + rho * inSize[s + 1]) + rho2 * outSize[s + 2];
+    }
+}
+
 // Position of row i of a slot's moments: its group's rows one after the
 // other, so that a group's series reads one stretch of memory.
 inline int32_t MomentIndex(int32_t slot, int32_t i) {
@@ -696,9 +730,16 @@ bool PrepareClusterMoments(PreparedChain& c, const ClusterSplit& split) {
     c.momentTop = split.top;
     c.momentRate = split.scaleRate;
     c.momentRows = 0;
-    // A path holds each clustered constant at most once (two equal constants
-    // make it stableOnly), so at most top + 1 clustered members.
-    const int32_t mostClustered = split.top + 1;
+    // The most clustered members of a path (clusterCount per depth serves
+    // as the running count down the tree).
+    int32_t mostClustered = 0;
+    c.clusterCount[0] = 0;
+    for (int32_t v = 0; v < c.nodeCount; ++v) {
+        const PreparedChain::Node& n = c.node[v];
+        if (n.stableOnly) continue;
+        c.clusterCount[n.depth] = c.clusterCount[n.depth - 1] + (n.decayConstant <= split.topConstant ? 1 : 0);
+        mostClustered = std::max(mostClustered, c.clusterCount[n.depth]);
+    }
     const int32_t rows = mostClustered + ExponentialDegree(kClusterLimit) + kDegreeMargin;
     // The slowest separated series is that of the constant next above the
     // cluster.
@@ -740,12 +781,7 @@ bool PrepareClusterMoments(PreparedChain& c, const ClusterSplit& split) {
         if (l <= split.topConstant) {
             const double u = l / rate;
             const double w = 1.0 - u;
-            out[0] = in[0];
-            outSize[0] = inSize[0];
-            for (int32_t s = 1; s < span; ++s) {
-                out[s] = in[s] + w * out[s - 1];
-                outSize[s] = inSize[s] + w * outSize[s - 1];
-            }
+            AddClusteredMember(in, inSize, w, span, out, outSize);
             c.clusterCount[m] = c.clusterCount[m - 1] + 1;
             c.clusterProduct[m] = front * u;
         } else {
@@ -770,10 +806,7 @@ bool PrepareClusterMoments(PreparedChain& c, const ClusterSplit& split) {
                 }
                 s = -low - 1;
             }
-            for (; s >= 0; --s) {
-                out[s] = kappa * in[s] - rho * out[s + 1];
-                outSize[s] = kappa * inSize[s] + rho * outSize[s + 1];
-            }
+            AddSeparatedMember(in, inSize, kappa, rho, s, out, outSize);
             c.clusterCount[m] = c.clusterCount[m - 1];
             c.clusterProduct[m] = front;
             front *= r;
@@ -871,8 +904,10 @@ void AddOwnerTerms(PreparedChain& c, int32_t v, double lambdaT, int32_t first, i
 // sum_i coefficient[i] x row i of a group's moments for its four slots (and
 // of their magnitudes), the smallest terms first. The even and the odd rows
 // have sums of their own, so that each addition waits on every other one
-// only: eight chains side by side keep the adder busy.
-void SumGroupSeries(const double* coefficient, int32_t rows, const double* moment, const double* momentSize,
+// only: eight chains side by side keep the adder busy. Kept out of line: GCC
+// at -O3, inlining both forms into AddClusterParts, makes the whole route
+// some 20 % slower on the uranium series.
+[[gnu::noinline]] void SumGroupSeries(const double* coefficient, int32_t rows, const double* moment, const double* momentSize,
                     double* sum, double* size) {
     static_assert(kClusterSlotGroup == 4, "the sums below are written out for four slots");
     double even0 = 0.0, even1 = 0.0, even2 = 0.0, even3 = 0.0, odd0 = 0.0, odd1 = 0.0, odd2 = 0.0, odd3 = 0.0;
@@ -924,7 +959,7 @@ void SumGroupSeries(const double* coefficient, int32_t rows, const double* momen
 }
 
 // The same without the magnitudes.
-void SumGroupSeries(const double* coefficient, int32_t rows, const double* moment, double* sum) {
+[[gnu::noinline]] void SumGroupSeries(const double* coefficient, int32_t rows, const double* moment, double* sum) {
     double even0 = 0.0, even1 = 0.0, even2 = 0.0, even3 = 0.0, odd0 = 0.0, odd1 = 0.0, odd2 = 0.0, odd3 = 0.0;
     int32_t i = rows - 1;
     for (; i >= 1; i -= 2) {
