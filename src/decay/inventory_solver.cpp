@@ -647,11 +647,11 @@ struct Reciprocals {
 };
 constexpr Reciprocals kReciprocal{};
 
-// Degree at which x^j / j! falls below kSeriesPrecision (at most
-// kClusterRows + 1), and that at which r^j does.
+// The first degree j at which x^j / j! is below kSeriesPrecision (at most
+// kClusterRows + 1), and the first at which r^j is.
 int32_t ExponentialDegree(double x) {
     int32_t d = 0;
-    for (double term = 1.0; term >= kSeriesPrecision && d <= kClusterRows; term *= x * kReciprocal.value[d + 1]) ++d;
+    for (double term = 1.0; term >= kSeriesPrecision && d <= kClusterRows; term *= x * kReciprocal.value[d]) ++d;
     return d;
 }
 int32_t GeometricDegree(double r) {
@@ -1023,12 +1023,28 @@ void AddClusterParts(PreparedChain& c, double t, const ClusterSplit& split, cons
         if (lambdaT < c.node[run.owner].skipFrom) AddOwnerTerms(c, run.owner, lambdaT, run.first, run.end);
     }
     if (c.slotCount == 0) return;
+    // exp(-tau) tau^i / i!, all positive, up to where tau^i / i! has fallen
+    // below kSeriesPrecision and as many rows beyond as a path has clustered
+    // members (its moments start n - 1 rows up), plus kDegreeMargin.
     const double tau = split.scaleRate * t;
-    const int32_t rows = std::min(c.momentRows, c.mostClustered + ExponentialDegree(tau) + kDegreeMargin);
-    // exp(-tau) tau^i / i!, all positive.
-    double coefficient[kClusterRows];
+    double coefficient[kClusterRows + 1];
     coefficient[0] = std::exp(-tau);
-    for (int32_t i = 1; i < rows; ++i) coefficient[i] = coefficient[i - 1] * (tau * kReciprocal.value[i]);
+    coefficient[1] = coefficient[0] * tau;
+    // Two steps at a time, so that the even and the odd powers proceed side
+    // by side; tau^i / i! < kSeriesPrecision where coefficient[i] is below
+    // that fraction of coefficient[0].
+    const double square = tau * tau;
+    const double small = kSeriesPrecision * coefficient[0];
+    int32_t rows = c.momentRows;
+    bool converged = false;
+    for (int32_t i = 2; i < rows; i += 2) {
+        coefficient[i] = coefficient[i - 2] * (square * kReciprocal.value[i - 1] * kReciprocal.value[i]);
+        coefficient[i + 1] = coefficient[i - 1] * (square * kReciprocal.value[i] * kReciprocal.value[i + 1]);
+        if (!converged && coefficient[i] < small && coefficient[i + 1] < small) {
+            converged = true;
+            rows = std::min(rows, i + c.mostClustered + kDegreeMargin);
+        }
+    }
     // Two or more clustered members: the series, a group of slots at a time,
     // the smallest terms first.
     for (int32_t group = 0; group < c.slotCount; group += kClusterSlotGroup) {
