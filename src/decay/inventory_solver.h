@@ -103,10 +103,10 @@ inline constexpr double kLogNegligibleActivity = -41.4;  // ln 1e-18
 
 // Room of the cluster route's moments (see PrepareClusterMoments in
 // inventory_solver.cpp): rows of the series in tau per node, enough for the
-// exponential's 35 and 20 clustered members on a path, and the span of the
+// exponential's 35 and 29 clustered members on a path, and the span of the
 // correlation worked out along the tree. A split that needs more sends its
 // cancelled nodes to the stable route.
-inline constexpr int32_t kClusterRows = 56;
+inline constexpr int32_t kClusterRows = 64;
 inline constexpr int32_t kClusterSpan = 192;
 inline constexpr int32_t kClusterSlotGroup = 4;
 
