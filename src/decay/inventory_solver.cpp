@@ -579,8 +579,10 @@ namespace {
 // Grouping the terms of the sum,
 //   G[C + W] = sum over w in W of exp(-w) / prod_{k != w} (z_k - w)
 //              + the divided difference over C of psi(x) = exp(-x) / prod_W (w - x),
-// the first part being the fast terms of the separated constants, which do
-// not cancel among themselves, and psi being smooth across the cluster.
+// the first part being the fast terms of the separated constants, which
+// mostly do not cancel among themselves (where close separated constants do,
+// the test below sends the node to the stable route), and psi being smooth
+// across the cluster.
 //
 // In the variable v = 1 - x / tau, which runs over [0, 1] across the cluster
 // from its top down, psi is exp(-tau) exp(tau v) times, for each separated
@@ -596,11 +598,12 @@ namespace {
 // l_top / l. So the moments M_i of every node are worked out once per split,
 // along the tree one member at a time (a separated member turns C into
 // C'_s = kappa C_s - rho C'_(s+1), a clustered one into C'_s = C_s + v C'_(s-1)),
-// and each time point takes one short dot product per cancelled node. The
-// exponential's coefficients are positive, so the moments of the magnitudes
-// (the same recurrences with +rho) bound the rounding, and the result passes
-// the same test against them as the fast sum, or the node takes the stable
-// route.
+// and each time point takes one short dot product per node with two or more
+// clustered members (a node with one has its member's fast term: a divided
+// difference over one node is the function's value). The exponential's
+// coefficients are positive, so the moments of the magnitudes (the same
+// recurrences with +rho) bound the rounding, and the result passes the same
+// test against them as the fast sum, or the node takes the stable route.
 
 // Clustered constants lie at or below this z = l t, so that exp(tau v) is a
 // short series across the cluster.
