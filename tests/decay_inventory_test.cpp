@@ -213,5 +213,34 @@ TEST_F(InventoryTest, DaughtersAreExactlyZeroAtTheStart) {
     }
 }
 
+// The solver keeps work from one time point to the next (the cluster route's
+// moments per cluster split, the bounds' stamps). A point's result must not
+// depend on what came before it: the same times in ascending order, in a
+// scrambled order that crosses splits back and forth, and with other chains
+// prepared in between, give the same bits.
+TEST_F(InventoryTest, ResultsDoNotDependOnThePointsSolvedBefore) {
+    struct Parent {
+        int32_t z, a, i;
+    };
+    const Parent parents[] = {{92, 238, 0}, {92, 235, 0}, {90, 232, 0}, {88, 226, 0}, {93, 237, 0}, {92, 234, 0}};
+    std::vector<double> times(120);
+    MakeTimeGrid(1e-3, 1e16, static_cast<int32_t>(times.size()), times.data());
+    // Each chain alone, times ascending.
+    std::vector<std::vector<std::vector<double>>> alone;
+    for (const Parent& p : parents) {
+        Prepare(p.z, p.a, p.i);
+        alone.emplace_back();
+        for (double t : times) alone.back().push_back(Solve(t, 1.0, 1e16));
+    }
+    // Times scrambled (37 is prime to 120), the chains taking turns.
+    for (size_t k = 0; k < times.size(); ++k) {
+        const size_t point = (k * 37) % times.size();
+        for (size_t c = 0; c < std::size(parents); ++c) {
+            Prepare(parents[c].z, parents[c].a, parents[c].i);
+            EXPECT_EQ(Solve(times[point], 1.0, 1e16), alone[c][point])
+                << "Z " << parents[c].z << " A " << parents[c].a << " t = " << times[point];
+        }
+    }
+}
 }  // namespace
 }  // namespace radphys
