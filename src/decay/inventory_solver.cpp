@@ -904,67 +904,38 @@ void AddOwnerTerms(PreparedChain& c, int32_t v, double lambdaT, int32_t first, i
     }
 }
 
-// sum_i coefficient[i] x row i of a group's moments for its four slots (and
-// of their magnitudes), the smallest terms first. The even and the odd rows
-// have sums of their own, so that each addition waits on every other one
-// only: eight chains side by side keep the adder busy. Kept out of line: GCC
-// at -O3, inlining both forms into AddClusterParts, makes the whole route
-// some 20 % slower on the uranium series.
-[[gnu::noinline]] void SumGroupSeries(const double* coefficient, int32_t rows, const double* moment, const double* momentSize,
-                    double* sum, double* size) {
+// sum_i coefficient[i] x row i of a group's moments for its four slots (and,
+// kWithSize, of their magnitudes), the smallest terms first. The even and
+// the odd rows have sums of their own, so that each addition waits on every
+// other one only: eight chains side by side keep the adder busy. Kept out of
+// line: GCC at -O3, inlining both forms into AddClusterParts, makes the whole
+// route some 20 % slower on the uranium series.
+template <bool kWithSize>
+[[gnu::noinline]] void SumGroupSeries(const double* coefficient, int32_t rows, const double* moment,
+                                      const double* momentSize, double* sum, double* size) {
     static_assert(kClusterSlotGroup == 4, "the sums below are written out for four slots");
     double even0 = 0.0, even1 = 0.0, even2 = 0.0, even3 = 0.0, odd0 = 0.0, odd1 = 0.0, odd2 = 0.0, odd3 = 0.0;
     double evenSize0 = 0.0, evenSize1 = 0.0, evenSize2 = 0.0, evenSize3 = 0.0;
     double oddSize0 = 0.0, oddSize1 = 0.0, oddSize2 = 0.0, oddSize3 = 0.0;
+    // An odd count of rows: the top (smallest) one first, alone.
     int32_t i = rows - 1;
-    for (; i >= 1; i -= 2) {
-        const double e = coefficient[i], f = coefficient[i - 1];
+    if (rows % 2 == 1) {
+        const double e = coefficient[i];
         const double* row = moment + i * kClusterSlotGroup;
-        const double* below = row - kClusterSlotGroup;
-        const double* rowSize = momentSize + i * kClusterSlotGroup;
-        const double* belowSize = rowSize - kClusterSlotGroup;
-        odd0 += e * row[0];
-        odd1 += e * row[1];
-        odd2 += e * row[2];
-        odd3 += e * row[3];
-        even0 += f * below[0];
-        even1 += f * below[1];
-        even2 += f * below[2];
-        even3 += f * below[3];
-        oddSize0 += e * rowSize[0];
-        oddSize1 += e * rowSize[1];
-        oddSize2 += e * rowSize[2];
-        oddSize3 += e * rowSize[3];
-        evenSize0 += f * belowSize[0];
-        evenSize1 += f * belowSize[1];
-        evenSize2 += f * belowSize[2];
-        evenSize3 += f * belowSize[3];
+        odd0 = e * row[0];
+        odd1 = e * row[1];
+        odd2 = e * row[2];
+        odd3 = e * row[3];
+        if constexpr (kWithSize) {
+            const double* rowSize = momentSize + i * kClusterSlotGroup;
+            oddSize0 = e * rowSize[0];
+            oddSize1 = e * rowSize[1];
+            oddSize2 = e * rowSize[2];
+            oddSize3 = e * rowSize[3];
+        }
+        --i;
     }
-    if (i == 0) {
-        const double f = coefficient[0];
-        even0 += f * moment[0];
-        even1 += f * moment[1];
-        even2 += f * moment[2];
-        even3 += f * moment[3];
-        evenSize0 += f * momentSize[0];
-        evenSize1 += f * momentSize[1];
-        evenSize2 += f * momentSize[2];
-        evenSize3 += f * momentSize[3];
-    }
-    sum[0] = even0 + odd0;
-    sum[1] = even1 + odd1;
-    sum[2] = even2 + odd2;
-    sum[3] = even3 + odd3;
-    size[0] = evenSize0 + oddSize0;
-    size[1] = evenSize1 + oddSize1;
-    size[2] = evenSize2 + oddSize2;
-    size[3] = evenSize3 + oddSize3;
-}
-
-// The same without the magnitudes.
-[[gnu::noinline]] void SumGroupSeries(const double* coefficient, int32_t rows, const double* moment, double* sum) {
-    double even0 = 0.0, even1 = 0.0, even2 = 0.0, even3 = 0.0, odd0 = 0.0, odd1 = 0.0, odd2 = 0.0, odd3 = 0.0;
-    int32_t i = rows - 1;
+    // Then rows i and i - 1 into sums of their own.
     for (; i >= 1; i -= 2) {
         const double e = coefficient[i], f = coefficient[i - 1];
         const double* row = moment + i * kClusterSlotGroup;
@@ -977,18 +948,29 @@ void AddOwnerTerms(PreparedChain& c, int32_t v, double lambdaT, int32_t first, i
         even1 += f * below[1];
         even2 += f * below[2];
         even3 += f * below[3];
-    }
-    if (i == 0) {
-        const double f = coefficient[0];
-        even0 += f * moment[0];
-        even1 += f * moment[1];
-        even2 += f * moment[2];
-        even3 += f * moment[3];
+        if constexpr (kWithSize) {
+            const double* rowSize = momentSize + i * kClusterSlotGroup;
+            const double* belowSize = rowSize - kClusterSlotGroup;
+            oddSize0 += e * rowSize[0];
+            oddSize1 += e * rowSize[1];
+            oddSize2 += e * rowSize[2];
+            oddSize3 += e * rowSize[3];
+            evenSize0 += f * belowSize[0];
+            evenSize1 += f * belowSize[1];
+            evenSize2 += f * belowSize[2];
+            evenSize3 += f * belowSize[3];
+        }
     }
     sum[0] = even0 + odd0;
     sum[1] = even1 + odd1;
     sum[2] = even2 + odd2;
     sum[3] = even3 + odd3;
+    if constexpr (kWithSize) {
+        size[0] = evenSize0 + oddSize0;
+        size[1] = evenSize1 + oddSize1;
+        size[2] = evenSize2 + oddSize2;
+        size[3] = evenSize3 + oddSize3;
+    }
 }
 
 // A node's share is negligible at a time point when the bound of its factor
@@ -1067,10 +1049,10 @@ void AddClusterParts(PreparedChain& c, double t, const ClusterSplit& split, cons
         const double* momentSize = c.clusterMomentSize + MomentIndex(group, 0);
         double sum[kClusterSlotGroup], size[kClusterSlotGroup];
         if (c.definiteGroup[group / kClusterSlotGroup]) {
-            SumGroupSeries(coefficient, rows, moment, sum);
+            SumGroupSeries<false>(coefficient, rows, moment, nullptr, sum, nullptr);
             for (int32_t j = 0; j < kClusterSlotGroup; ++j) size[j] = 2.0 * sum[j];
         } else {
-            SumGroupSeries(coefficient, rows, moment, momentSize, sum, size);
+            SumGroupSeries<true>(coefficient, rows, moment, momentSize, sum, size);
         }
         const double* lastSize = momentSize + (rows - 1) * kClusterSlotGroup;
         for (int32_t j = 0; j < kClusterSlotGroup && group + j < c.slotCount; ++j) {
