@@ -677,12 +677,15 @@ ClusterSplit ChooseCluster(const PreparedChain& c, double t) {
     }
     if (top < 0) return {-1, -1.0, 0.0};
     if (constant[top] > 0.0) return {top, constant[top], constant[top]};
-    // Only stable members (z = 0) clustered: any scale below the gap serves,
-    // a fixed fraction of the next constant where that keeps the series short
-    // (so that the split, and its moments, stay the same from point to point).
+    // Only stable members (z = 0) clustered: a fixed fraction of the next
+    // constant scales the series, so that the split, and its moments, stay
+    // the same from point to point. Once that constant lies beyond
+    // kClusterGap x kClusterLimit, every other term is below exp(-16) of the
+    // stable members' own, which cannot cancel against it: the fast sum
+    // serves, and its test catches what cancels among the others.
     const double next = top + 1 < count ? constant[top + 1] : HUGE_VAL;
-    const double rate = next * t <= kClusterGap * kClusterLimit ? next / kClusterGap : kClusterLimit / t;
-    return {top, constant[top], rate};
+    if (next * t > kClusterGap * kClusterLimit) return {-1, -1.0, 0.0};
+    return {top, constant[top], next / kClusterGap};
 }
 
 // A clustered member of v = w: C'_s = C_s + w C'_(s-1) over the span, for the
