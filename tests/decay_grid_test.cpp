@@ -86,6 +86,15 @@ TEST(TimeGridTest, ExtremeRangesStayFiniteAndAscending) {
             ASSERT_GE(times[n], times[n - 1]) << n;
         }
     }
+    // A subnormal start: its few bits must not reach the later points (a
+    // running product from 1e-320 ended 1.5e-4 short of the end).
+    const double subnormal = 1e-320, small = 1.58489e-69;
+    const std::vector<double> fromSubnormal = Grid(subnormal, small, 1000);
+    EXPECT_EQ(fromSubnormal[1], subnormal);
+    EXPECT_NEAR(fromSubnormal[999], small, 1e-12 * small);
+    const double lowest = std::log10(subnormal);
+    EXPECT_NEAR(std::log10(fromSubnormal[500]), lowest + 499 * (std::log10(small) - lowest) / 998, 1e-9);
+    for (int32_t n = 2; n < 1000; ++n) ASSERT_GE(fromSubnormal[n], fromSubnormal[n - 1]) << n;
     // 1e-300 .. 1e300 on 1000 points: 600 decades in 998 equal steps.
     const std::vector<double> wide = Grid(1e-300, 1e300, 1000);
     EXPECT_NEAR(std::log10(wide[500]), -300 + 499 * 600.0 / 998, 1e-9);

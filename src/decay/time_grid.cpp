@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace radphys {
 namespace {
 
 // The geometric points from start to end laid out in logarithms, for ranges
 // whose ratio end / start, or a power of it, is no finite double (a start
-// near the smallest doubles, an end near the largest).
+// near the smallest doubles, an end near the largest), and for a start among
+// the subnormal doubles, whose few bits a running product would carry to
+// every later point.
 void LayOutInLogarithms(double start, double end, int32_t count, double* times) {
     const double logStart = std::log(start);
     const double step = (std::log(end) - logStart) / (count - 2);
@@ -38,7 +41,8 @@ void MakeTimeGrid(double start, double end, int32_t count, double* times) {
         // the ratio.
         times[1] = (start / ratio) * ratio;
         for (int32_t n = 2; n < count; ++n) times[n] = times[n - 1] * ratio;
-        if (!std::isfinite(ratio) || !(times[1] > 0.0)) LayOutInLogarithms(start, end, count, times);
+        if (!std::isfinite(ratio) || !(start / ratio >= std::numeric_limits<double>::min()))
+            LayOutInLogarithms(start, end, count, times);
     }
     // Near the largest doubles a running sum or product may round past them:
     // such a point is the end time itself.
