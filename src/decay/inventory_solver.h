@@ -52,6 +52,7 @@
 // cluster. The result passes the same test against its magnitudes as the
 // fast sum, or the node takes the stable route. Equal constants in a path,
 // and times without a usable cluster, go by the fast sum and its test.
+//
 // The stable route's cost. At a time t, a path's constants with l t beyond
 // exp's underflow (and more than the Taylor spread above every one within
 // it) add exp(-l t) = 0 and enter the table only through its recurrence over
@@ -108,6 +109,7 @@ inline constexpr double kLogNegligibleActivity = -41.4;  // ln 1e-18
 // cancelled nodes to the stable route.
 inline constexpr int32_t kClusterRows = 64;
 inline constexpr int32_t kClusterSpan = 192;
+// Nodes whose series are summed side by side (see AddClusterParts).
 inline constexpr int32_t kClusterSlotGroup = 4;
 
 inline constexpr int32_t kSolveOk = 0;
