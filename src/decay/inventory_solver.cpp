@@ -1,6 +1,7 @@
 #include "decay/inventory_solver.h"
 
 #include <cmath>
+#include <optional>
 
 #include "nuclides/nuclide_table.h"
 
@@ -657,6 +658,7 @@ int32_t ExponentialDegree(double x) {
     for (double term = 1.0; term >= kSeriesPrecision && d <= kClusterRows; term *= x * kReciprocal.value[d]) ++d;
     return d;
 }
+int32_t EvenUp(int32_t n) { return n + n % 2; }
 int32_t GeometricDegree(double r) {
     return r > 0.0 ? static_cast<int32_t>(std::ceil(std::log(kSeriesPrecision) / std::log(r))) : 0;
 }
@@ -722,6 +724,20 @@ void AddSeparatedMember(const double* in, const double* inSize, double kappa, do
     }
 }
 
+// The first clustered member u of its paths keeps its fast terms for its
+// subtree down to the next clustered members (their subtrees have two or
+// more): the runs of targets between them.
+void ListSingleRuns(PreparedChain& c, int32_t u, double topConstant) {
+    const int32_t end = u + c.subtreeSize[u];
+    int32_t from = u + (c.node[u].depth == 1 ? 1 : 0);
+    for (int32_t v = u + 1; v <= end; ++v) {
+        if (v < end && c.node[v].decayConstant > topConstant) continue;
+        if (v > from) c.singleRun[c.singleRunCount++] = {u, from, v};
+        if (v < end) v += c.subtreeSize[v] - 1;  // past the clustered member's subtree
+        from = v + 1;
+    }
+}
+
 // Position of row i of a slot's moments: its group's rows one after the
 // other, so that a group's series reads one stretch of memory.
 inline int32_t MomentIndex(int32_t slot, int32_t i) {
@@ -746,7 +762,8 @@ bool PrepareClusterMoments(PreparedChain& c, const ClusterSplit& split) {
         c.clusterCount[n.depth] = c.clusterCount[n.depth - 1] + (n.decayConstant <= split.topConstant ? 1 : 0);
         mostClustered = std::max(mostClustered, c.clusterCount[n.depth]);
     }
-    const int32_t rows = mostClustered + ExponentialDegree(kClusterLimit) + kDegreeMargin;
+    // An even count of rows, which the series take two at a time.
+    const int32_t rows = EvenUp(mostClustered + ExponentialDegree(kClusterLimit) + kDegreeMargin);
     // The slowest separated series is that of the constant next above the
     // cluster.
     double slowest = 0.0;
@@ -769,7 +786,8 @@ bool PrepareClusterMoments(PreparedChain& c, const ClusterSplit& split) {
     c.clusterCount[0] = 0;
     c.clusterProduct[0] = 1.0;
     c.slotCount = 0;
-    c.mostClustered = 0;
+    c.singleRunCount = 0;
+    c.mostClustered = mostClustered;
     const double rate = split.scaleRate;
     for (int32_t v = 0; v < c.nodeCount; ++v) {
         const PreparedChain::Node& n = c.node[v];
@@ -788,6 +806,7 @@ bool PrepareClusterMoments(PreparedChain& c, const ClusterSplit& split) {
             const double u = l / rate;
             const double w = 1.0 - u;
             AddClusteredMember(in, inSize, w, span, out, outSize);
+            if (c.clusterCount[m - 1] == 0) ListSingleRuns(c, v, split.topConstant);
             c.clusterCount[m] = c.clusterCount[m - 1] + 1;
             c.clusterProduct[m] = front * u;
         } else {
@@ -821,7 +840,6 @@ bool PrepareClusterMoments(PreparedChain& c, const ClusterSplit& split) {
         if (count < 2) continue;  // its clustered term, if any, is a fast term
         const int32_t slot = c.slotCount++;
         c.slotNode[slot] = v;
-        c.mostClustered = std::max(c.mostClustered, count);
         const int32_t first = 1 - count - low;  // index of C_(1-n)
         for (int32_t i = 0; i < rows; ++i) {
             c.clusterMoment[MomentIndex(slot, i)] = front * out[first + i];
@@ -843,23 +861,6 @@ bool PrepareClusterMoments(PreparedChain& c, const ClusterSplit& split) {
             definite = definite && moment >= 0.0 && c.clusterMomentSize[MomentIndex(group, 0) + i] <= 2.0 * moment;
         }
         c.definiteGroup[group / kClusterSlotGroup] = definite;
-    }
-    // A clustered constant with no clustered ancestor keeps its fast terms for
-    // its subtree down to the next clustered members.
-    c.singleRunCount = 0;
-    for (int32_t u = 0; u < c.nodeCount; ++u) {
-        if (c.node[u].decayConstant > split.topConstant || c.node[u].stableOnly) continue;
-        bool first = true;
-        for (int32_t a = c.node[u].parent; a >= 0; a = c.node[a].parent) first = first && c.node[a].decayConstant > split.topConstant;
-        if (!first) continue;
-        const int32_t end = u + c.subtreeSize[u];
-        int32_t from = u + (c.node[u].depth == 1 ? 1 : 0);
-        for (int32_t v = u + 1; v <= end; ++v) {
-            if (v < end && c.node[v].decayConstant > split.topConstant) continue;
-            if (v > from) c.singleRun[c.singleRunCount++] = {u, from, v};
-            if (v < end) v += c.subtreeSize[v] - 1;  // past the clustered member's subtree
-            from = v + 1;
-        }
     }
     c.momentRows = rows;
     return true;
@@ -920,26 +921,8 @@ template <bool kWithSize>
     double even0 = 0.0, even1 = 0.0, even2 = 0.0, even3 = 0.0, odd0 = 0.0, odd1 = 0.0, odd2 = 0.0, odd3 = 0.0;
     double evenSize0 = 0.0, evenSize1 = 0.0, evenSize2 = 0.0, evenSize3 = 0.0;
     double oddSize0 = 0.0, oddSize1 = 0.0, oddSize2 = 0.0, oddSize3 = 0.0;
-    // An odd count of rows: the top (smallest) one first, alone.
-    int32_t i = rows - 1;
-    if (rows % 2 == 1) {
-        const double e = coefficient[i];
-        const double* row = moment + i * kClusterSlotGroup;
-        odd0 = e * row[0];
-        odd1 = e * row[1];
-        odd2 = e * row[2];
-        odd3 = e * row[3];
-        if constexpr (kWithSize) {
-            const double* rowSize = momentSize + i * kClusterSlotGroup;
-            oddSize0 = e * rowSize[0];
-            oddSize1 = e * rowSize[1];
-            oddSize2 = e * rowSize[2];
-            oddSize3 = e * rowSize[3];
-        }
-        --i;
-    }
-    // Then rows i and i - 1 into sums of their own.
-    for (; i >= 1; i -= 2) {
+    // Rows i and i - 1 into sums of their own (the count is even).
+    for (int32_t i = rows - 1; i >= 1; i -= 2) {
         const double e = coefficient[i], f = coefficient[i - 1];
         const double* row = moment + i * kClusterSlotGroup;
         const double* below = row - kClusterSlotGroup;
@@ -1013,7 +996,7 @@ void AddClusterParts(PreparedChain& c, double t, const ClusterSplit& split, cons
     if (c.slotCount == 0) return;
     // exp(-tau) tau^i / i!, all positive, up to where tau^i / i! has fallen
     // below kSeriesPrecision and as many rows beyond as a path has clustered
-    // members (its moments start n - 1 rows up), plus kDegreeMargin.
+    // members (its moments start n - 1 rows up), plus kDegreeMargin, made even.
     const double tau = split.scaleRate * t;
     double coefficient[kClusterRows + 1];
     coefficient[0] = std::exp(-tau);
@@ -1030,7 +1013,7 @@ void AddClusterParts(PreparedChain& c, double t, const ClusterSplit& split, cons
         coefficient[i + 1] = coefficient[i - 1] * (square * kReciprocal.value[i] * kReciprocal.value[i + 1]);
         if (!converged && coefficient[i] < small && coefficient[i + 1] < small) {
             converged = true;
-            rows = std::min(rows, i + c.mostClustered + kDegreeMargin);
+            rows = std::min(rows, EvenUp(i + c.mostClustered + kDegreeMargin));
         }
     }
     // Two or more clustered members: the series, a group of slots at a time,
@@ -1134,12 +1117,17 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
             if (lambdaT >= node[v].skipFrom || node[v].decayConstant <= clusterTop) continue;
             AddOwnerTerms(c, v, lambdaT, v + (node[v].depth == 1 ? 1 : 0), v + c.subtreeSize[v]);
         }
-        // The bounds of the factors (see FactorBound) at this time point.
-        const NegligibleShare limits = NegligibleLimits(c, t, amount);
+        // The bounds of the factors (see FactorBound) at this time point, and
+        // the limits of a negligible share, worked out when first needed.
         ++c.boundPoint;
         c.logBound[0] = 0.0;
         c.boundAt[0] = c.boundPoint;
-        if (clustered) AddClusterParts(c, t, split, limits);
+        std::optional<NegligibleShare> negligible;
+        const auto limits = [&]() -> const NegligibleShare& {
+            if (!negligible) negligible = NegligibleLimits(c, t, amount);
+            return *negligible;
+        };
+        if (clustered) AddClusterParts(c, t, split, limits());
         // A factor is kept where it has not cancelled (and the cluster's
         // series has converged); the others are marked. A node whose share is
         // negligible has no cluster part (see AddClusterParts): it is 0.
@@ -1160,7 +1148,7 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
             // node's sum leaves out its terms, and a series that has not
             // converged bounds nothing.)
             if (!node[v].stableOnly && converged &&
-                IsNegligible(node[v], std::log(std::fabs(factor[v]) + kSumErrorAllowance * magnitude[v]), limits))
+                IsNegligible(node[v], std::log(std::fabs(factor[v]) + kSumErrorAllowance * magnitude[v]), limits()))
                 need[v] = 0;
             else
                 ++cancelled;
@@ -1174,11 +1162,11 @@ void SolveInventory(PreparedChain& c, double t, double amount, double endTime, d
             need[0] = 0;
             bool evaluate = false;
             const bool few = cancelled * 4 < c.nodeCount;
-            if (!few) AllFactorBounds(c, limits.logT);
+            if (!few) AllFactorBounds(c, limits().logT);
             for (int32_t v = 1; v < c.nodeCount; ++v) {
                 if (!need[v]) continue;
-                if (few) FactorBound(c, v, limits.logT, c.boundPoint);
-                if (IsNegligible(node[v], c.logBound[v], limits)) {
+                if (few) FactorBound(c, v, limits().logT, c.boundPoint);
+                if (IsNegligible(node[v], c.logBound[v], limits())) {
                     need[v] = 0;
                     factor[v] = 0.0;
                 }
