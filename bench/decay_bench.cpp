@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "../tests/decay_plain_bateman.h"
+#include "support/decay_plain_bateman.h"
 #include "decay/decay_paths.h"
 #include "decay/time_grid.h"
 #include "radphys.h"

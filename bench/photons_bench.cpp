@@ -6,9 +6,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "decay/result_store.h"
+#include "inventory/result_store.h"
 #include "base/capacities.h"
-#include "one_point_inventory.h"
+#include "support/one_point_inventory.h"
 #include "radphys.h"
 
 namespace {

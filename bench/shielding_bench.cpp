@@ -12,8 +12,8 @@
 
 #include "photons/nuclide_lines.h"
 #include "radphys.h"
-#include "shielding/coefficient_lookup.h"
-#include "shielding/medium_lookup.h"
+#include "coefficients/coefficient_lookup.h"
+#include "coefficients/medium_lookup.h"
 
 namespace {
 

@@ -286,7 +286,7 @@ std::string coefficientSource(const std::string& dir, Limits& lim) {
         muen << "    " << num(toDouble(pts, p, 3)) << ",\n";
     }
     std::ostringstream out;
-    out << kBanner << "#include \"shielding/coefficient_tables.h\"\n\nnamespace radphys {\n\n"
+    out << kBanner << "#include \"coefficients/coefficient_tables.h\"\n\nnamespace radphys {\n\n"
         << "const double kLogEnergy[data::kCoefficientPointCount] = {\n" << e.str() << "};\n\n"
         << "const double kLogMassAttenuation[data::kCoefficientPointCount] = {\n" << mu.str() << "};\n\n"
         << "const double kLogMassEnergyAbsorption[data::kCoefficientPointCount] = {\n" << muen.str()

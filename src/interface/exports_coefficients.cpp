@@ -2,9 +2,9 @@
 // weighted list of rows (a mixture), and the tissue and air absorption.
 #include "radphys.h"
 
-#include "shielding/coefficient_lookup.h"
-#include "shielding/medium_lookup.h"
-#include "shielding/mixture_sum.h"
+#include "coefficients/coefficient_lookup.h"
+#include "coefficients/medium_lookup.h"
+#include "coefficients/mixture_sum.h"
 
 using radphys::CoefficientColumn;
 

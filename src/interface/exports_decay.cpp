@@ -1,8 +1,8 @@
 // Exports of the decay subsystem: DECAY and RESETMEM.
 #include "radphys.h"
 
-#include "decay/decay_call.h"
-#include "decay/result_store.h"
+#include "inventory/decay_call.h"
+#include "inventory/result_store.h"
 
 extern "C" {
 

@@ -5,7 +5,7 @@
 // inventory.
 #include "radphys.h"
 
-#include "photons/inventory_spectrum.h"
+#include "inventory/inventory_spectrum.h"
 #include "photons/nuclide_lines.h"
 
 namespace {

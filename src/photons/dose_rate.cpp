@@ -7,7 +7,7 @@
 #include "base/settings.h"
 #include "nuclides/nuclide_lookup.h"
 #include "photons/nuclide_lines.h"
-#include "shielding/medium_lookup.h"
+#include "coefficients/medium_lookup.h"
 
 namespace radphys {
 

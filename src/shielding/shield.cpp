@@ -42,8 +42,8 @@
 #include "base/settings.h"
 #include "nuclides/nuclide_lookup.h"
 #include "photons/nuclide_lines.h"
-#include "shielding/coefficient_lookup.h"
-#include "shielding/log_log_grid.h"
+#include "coefficients/coefficient_lookup.h"
+#include "coefficients/log_log_grid.h"
 
 namespace radphys {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "decay/decay_paths.h"
-#include "decay_plain_bateman.h"
+#include "support/decay_plain_bateman.h"
 #include "nuclides/nuclide_table.h"
 
 namespace radphys_fuzz {

@@ -21,8 +21,8 @@
 #include "nuclides/nuclide_table.h"
 #include "photons/collect_lines.h"
 #include "radphys.h"
-#include "decay/call_list.h"
-#include "decay/result_store.h"
+#include "inventory/call_list.h"
+#include "inventory/result_store.h"
 #include "shielding/taylor_sets.h"
 #include "stateless_checks.h"
 

@@ -7,7 +7,7 @@
 #include "nuclides/nuclide_table.h"
 #include "photons/collect_lines.h"
 #include "radphys.h"
-#include "shielding/coefficient_tables.h"
+#include "coefficients/coefficient_tables.h"
 
 namespace radphys_fuzz {
 namespace {

@@ -12,9 +12,9 @@ add_subdirectory(${RADPHYS_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCL
 
 # The C++ unit tests, less the one that counts allocations in a child
 # process (POSIX spawn). Tests that read the primary data find none and skip.
-file(GLOB RADPHYS_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
 list(FILTER RADPHYS_TEST_SOURCES EXCLUDE REGEX "/export_no_allocation_test\\.cpp$")
 add_executable(radphys_tests ${RADPHYS_TEST_SOURCES})
+target_include_directories(radphys_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(radphys_tests PRIVATE radphys_static gtest_main)
 target_compile_definitions(radphys_tests PRIVATE
   RADPHYS_SHARED_LIBRARY="radphys.dll"

@@ -1,9 +1,9 @@
-#include "photons/inventory_spectrum.h"
+#include "inventory/inventory_spectrum.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "decay/result_store.h"
+#include "inventory/result_store.h"
 #include "base/capacities.h"
 #include "nuclides/nuclide_constants.h"
 #include "nuclides/nuclide_lookup.h"

@@ -56,16 +56,16 @@
 //  - The dose-rate mode (3) writes GETSV of each cell's activity; the
 //    nuclide's photon sum is gathered once per column instead of once per
 //    cell, which gives the same bits (see decay_output.cpp).
-#include "decay/decay_call.h"
+#include "inventory/decay_call.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "decay/call_list.h"
-#include "decay/decay_output.h"
+#include "inventory/call_list.h"
+#include "inventory/decay_output.h"
 #include "decay/decay_paths.h"
 #include "decay/inventory_solver.h"
-#include "decay/result_store.h"
+#include "inventory/result_store.h"
 #include "decay/time_grid.h"
 #include "base/capacities.h"
 #include "nuclides/nuclide_lookup.h"

@@ -9,7 +9,7 @@
 #include <iostream>
 #include <vector>
 
-#include "decay/result_store.h"
+#include "inventory/result_store.h"
 #include "nuclides/nuclide_lookup.h"
 #include "nuclides/nuclide_table.h"
 #include "radphys.h"

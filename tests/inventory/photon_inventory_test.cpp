@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "decay/result_store.h"
+#include "inventory/result_store.h"
 #include "nuclides/nuclide_lookup.h"
-#include "one_point_inventory.h"
-#include "photon_test_support.h"
+#include "support/one_point_inventory.h"
+#include "support/photon_test_support.h"
 #include "photons/line_tables.h"
 #include "radphys.h"
 

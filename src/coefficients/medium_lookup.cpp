@@ -7,11 +7,11 @@
 // continues them: it gives 3690 cm^2/g at 1 keV (tissue's table: 3701, air's:
 // 3599) and 20038 cm^2/g at 500 eV, for both media. A NaN energy is not
 // positive and fails with the energy code, as zero does.
-#include "shielding/medium_lookup.h"
+#include "coefficients/medium_lookup.h"
 
 #include <cmath>
 
-#include "shielding/log_log_grid.h"
+#include "coefficients/log_log_grid.h"
 
 namespace radphys {
 

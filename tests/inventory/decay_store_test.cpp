@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "decay/result_store.h"
+#include "inventory/result_store.h"
 
 namespace radphys {
 namespace {

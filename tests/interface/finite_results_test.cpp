@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/capacities.h"
-#include "one_point_inventory.h"
-#include "photon_test_support.h"
+#include "support/one_point_inventory.h"
+#include "support/photon_test_support.h"
 #include "radphys.h"
 
 namespace radphys {

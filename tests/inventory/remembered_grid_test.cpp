@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/capacities.h"
-#include "photon_test_support.h"
+#include "support/photon_test_support.h"
 #include "radphys.h"
 
 namespace radphys {

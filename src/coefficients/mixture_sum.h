@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shielding/coefficient_lookup.h"
+#include "coefficients/coefficient_lookup.h"
 
 namespace radphys {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "photon_test_support.h"
+#include "support/photon_test_support.h"
 #include "radphys.h"
 
 namespace {

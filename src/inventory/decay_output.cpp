@@ -1,6 +1,6 @@
-#include "decay/decay_output.h"
+#include "inventory/decay_output.h"
 
-#include "decay/result_store.h"
+#include "inventory/result_store.h"
 #include "base/capacities.h"
 #include "base/settings.h"
 #include "nuclides/nuclide_constants.h"

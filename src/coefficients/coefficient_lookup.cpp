@@ -10,10 +10,10 @@
 // Rows 93..119 name no element or material of the tables and hold no point.
 // A lookup on them fails like a row outside 1..154 (-2), after the energy
 // sign check: there is nothing to interpolate.
-#include "shielding/coefficient_lookup.h"
+#include "coefficients/coefficient_lookup.h"
 
-#include "shielding/coefficient_tables.h"
-#include "shielding/log_log_grid.h"
+#include "coefficients/coefficient_tables.h"
+#include "coefficients/log_log_grid.h"
 
 namespace radphys {
 

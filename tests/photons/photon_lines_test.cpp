@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "photon_test_support.h"
+#include "support/photon_test_support.h"
 #include "radphys.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "decay/result_store.h"
+#include "inventory/result_store.h"
 
 #include <cmath>
 #include <cstring>

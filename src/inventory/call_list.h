@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "decay/inventory_solver.h"
-#include "decay/result_store.h"
+#include "inventory/result_store.h"
 
 namespace radphys {
 

@@ -1,4 +1,4 @@
-#include "decay/call_list.h"
+#include "inventory/call_list.h"
 
 #include <algorithm>
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "decay/call_list.h"
-#include "decay/result_store.h"
-#include "decay_plain_bateman.h"
+#include "inventory/call_list.h"
+#include "inventory/result_store.h"
+#include "support/decay_plain_bateman.h"
 #include "nuclides/nuclide_lookup.h"
 #include "radphys.h"
 

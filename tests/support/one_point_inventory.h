@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "decay/result_store.h"
+#include "inventory/result_store.h"
 
 namespace radphys::testing_support {
 

@@ -2,7 +2,7 @@
 // air) at a photon energy, from the medium tables of coefficient_tables.h.
 #pragma once
 
-#include "shielding/coefficient_tables.h"
+#include "coefficients/coefficient_tables.h"
 
 namespace radphys {
 

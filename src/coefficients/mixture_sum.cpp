@@ -15,7 +15,7 @@
 //
 // Weights so large that the sum leaves the range of doubles give -18, not an
 // infinity or a NaN.
-#include "shielding/mixture_sum.h"
+#include "coefficients/mixture_sum.h"
 
 #include "base/capacities.h"
 #include "base/result_range.h"
