@@ -1,8 +1,11 @@
 #include "inventory_lines.h"
 
-#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "host_error.h"
+#include "inventory/spectrum_merge.h"
 #include "library.h"
 
 namespace radphys::host {
@@ -32,34 +35,54 @@ std::vector<PhotonLine> CombineInventoryLines(const RadphysLibrary& lib,
                                               const std::vector<InventoryMember>& members, bool gammaOnly) {
     if (!lib.GETGAMMA || !lib.GETPHOTONS || !lib.GETENERGYMIN || !lib.SETENERGYMIN)
         throw LibraryError("the library lacks the photon-line exports");
+    // The total in the members' order, as the library sums its store.
     double total = 0.0;
-    for (const InventoryMember& m : members)
-        if (m.activityBq > 0) total += m.activityBq;
-    std::vector<PhotonLine> lines;
-    if (!(total > 0.0)) return lines;
-
-    CutoffAtZero cutoff(lib);
-    std::vector<double> energies(kLineArraySize), yields(kLineArraySize);
     for (const InventoryMember& m : members) {
-        if (!(m.activityBq > 0)) continue;
-        const int32_t n = gammaOnly ? lib.GETGAMMA(energies.data(), yields.data(), m.id.z, m.id.a, m.id.i)
-                                    : lib.GETPHOTONS(energies.data(), yields.data(), m.id.z, m.id.a, m.id.i);
-        if (n < 0)
-            throw LibraryError("the lines of " + NuclideName(m.id.z, m.id.a, m.id.i) +
-                               " cannot be read: it is not in the data set");
-        const double share = m.activityBq / total;
-        for (int32_t k = 1; k <= n && k < kLineArraySize; ++k) lines.push_back({energies[k], yields[k] * share});
+        if (!(m.activityBq >= 0.0) || !std::isfinite(m.activityBq))
+            throw InputError("the activity of " + NuclideName(m.id.z, m.id.a, m.id.i) +
+                             " must be a finite number of 0 Bq or more");
+        total += m.activityBq;
     }
-    // Descending energy; exactly equal energies become one line.
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const PhotonLine& x, const PhotonLine& y) { return x.energyEv > y.energyEv; });
     std::vector<PhotonLine> merged;
-    for (const PhotonLine& l : lines) {
-        if (!merged.empty() && merged.back().energyEv == l.energyEv)
-            merged.back().yield += l.yield;
-        else
-            merged.push_back(l);
+    if (!(total > 0.0) || !std::isfinite(total)) return merged;
+
+    // The work list, indexed from 1 like the library's: member by member, its
+    // lines (gamma, then X-ray with GETPHOTONS), each yield times the
+    // member's share of the activity. A member without activity keeps its
+    // lines at yield 0, as in the library's spectrum.
+    std::vector<double> energy(1), yield(1);
+    {
+        CutoffAtZero cutoff(lib);
+        std::vector<double> energies(kLineArraySize), yields(kLineArraySize);
+        for (const InventoryMember& m : members) {
+            const int32_t n = gammaOnly ? lib.GETGAMMA(energies.data(), yields.data(), m.id.z, m.id.a, m.id.i)
+                                        : lib.GETPHOTONS(energies.data(), yields.data(), m.id.z, m.id.a, m.id.i);
+            if (n < 0)
+                throw LibraryError("the lines of " + NuclideName(m.id.z, m.id.a, m.id.i) +
+                                   " cannot be read: it is not in the data set");
+            const double share = m.activityBq / total;
+            for (int32_t k = 1; k <= n && k < kLineArraySize; ++k) {
+                energy.push_back(energies[k]);
+                yield.push_back(yields[k] * share);
+            }
+        }
     }
+    if (energy.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        throw LibraryError("the inventory has too many photon lines to combine");
+    const int32_t count = static_cast<int32_t>(energy.size() - 1);
+
+    // Descending energy, exactly equal energies merged: the library's own
+    // step, so the result is the library's wherever both apply.
+    const size_t size = energy.size();
+    std::vector<int32_t> order(size), runStart(size), runPosition(size);
+    std::vector<double> sortedEnergy(size), sortedYield(size), outEnergy(size), outYield(size);
+    const SpectrumMergeWork work{order.data(), sortedEnergy.data(), sortedYield.data(), runStart.data(),
+                                 runPosition.data()};
+    const int32_t runs = MergeSpectrumLines(energy.data(), yield.data(), count, work, outEnergy.data(),
+                                            outYield.data());
+    if (runs < 0) throw LibraryError("a yield of the inventory spectrum is beyond the range of numbers");
+    for (int32_t c = 1; c <= runs; ++c)
+        merged.push_back({outEnergy[static_cast<size_t>(c)], outYield[static_cast<size_t>(c)]});
     return merged;
 }
 

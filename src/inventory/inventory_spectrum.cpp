@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "inventory/result_store.h"
 #include "base/capacities.h"
+#include "inventory/result_store.h"
+#include "inventory/spectrum_merge.h"
 #include "nuclides/nuclide_constants.h"
 #include "nuclides/nuclide_lookup.h"
 #include "photons/collect_lines.h"
-#include "util/index_sort.h"
-#include "util/run_consolidation.h"
 
 namespace radphys {
 
@@ -98,26 +97,11 @@ int32_t InventorySpectrum(double* energies, double* yields, SpectrumLines lines)
     }
     if (m == 0) return 0;
 
-    // Descending energy: the ascending permutation read backwards. The sort
-    // cannot exhaust its stack for a list of at most 999 entries.
-    IndexSort(w.energy, w.order, m);
-    for (int32_t j = 1; j <= m; ++j) {
-        const int32_t source = w.order[m + 1 - j];
-        w.mergedEnergy[j] = w.energy[source];
-        w.mergedYield[j] = w.yield[source];
-    }
-
-    // Merge each run of exactly equal energies into its first entry, then
-    // move the run heads together.
-    const int32_t runs = ConsolidateRuns(w.mergedEnergy, w.runStart, w.runPosition, m);
-    for (int32_t k = 1; k <= m; ++k)
-        if (w.runPosition[k] > 0) w.mergedYield[k - w.runPosition[k]] += w.mergedYield[k];
-    for (int32_t c = 1; c <= runs; ++c)
-        if (!std::isfinite(w.mergedYield[w.runStart[c]])) return kInventoryResultOutOfRange;
-    for (int32_t c = 1; c <= runs; ++c) {
-        energies[c] = w.mergedEnergy[w.runStart[c]];
-        yields[c] = w.mergedYield[w.runStart[c]];
-    }
+    // Descending energy, equal energies merged: the step the host library's
+    // spectrum of a larger inventory shares.
+    const SpectrumMergeWork merge{w.order, w.mergedEnergy, w.mergedYield, w.runStart, w.runPosition};
+    const int32_t runs = MergeSpectrumLines(w.energy, w.yield, m, merge, energies, yields);
+    if (runs == kSpectrumMergeNotFinite) return kInventoryResultOutOfRange;
     return runs;
 }
 
