@@ -43,14 +43,23 @@ const char kHelp[] =
     "                  the ingestion dose coefficient, Sv), heat (decay heat from\n"
     "                  the evaluated mean energies per decay, W) or decays (number\n"
     "                  of decays from time 0 to each time point)\n"
+    "  --unit U        unit of the results: Bq, kBq .. EBq, pCi .. MCi, dpm\n"
+    "                  (activity); pg .. kg, mol, mmol, umol, atoms (mass); nSv/h ..\n"
+    "                  Sv/h, mrem/h, uSv/s ... (dose); nSv .. Sv, mrem (toxicity);\n"
+    "                  nW .. MW (heat)\n"
     "  --split         with --mode heat: alpha (heavy particles and fission\n"
     "                  fragments), beta (electrons) and gamma (photons) columns\n"
     "                  per nuclide and summed\n"
+    "  --equilibrium   each parent starts with its short-lived descendants in\n"
+    "                  equilibrium (as the dose command's daughters: Cs-137 brings\n"
+    "                  Ba-137m at its branching); they decay from there as parents\n"
+    "                  of their own. A descendant listed itself keeps its amount\n"
     "  --csv           comma-separated output, numbers in full precision\n"
     "\n"
     "Atoms are counted: each nuclide shows its own mass (mass falls along an alpha\n"
     "chain, the helium carrying the rest), and in equilibrium a daughter has its\n"
-    "parent's activity times the branchings. Every daughter is 0 at time 0.\n"
+    "parent's activity times the branchings. Every daughter is 0 at time 0\n"
+    "(unless --equilibrium).\n"
     "A nuclide is listed once its mass exceeds 1e-25 g or its activity a millionth\n"
     "of the chain's. Spontaneous-fission products and nuclides with Z of 100 or\n"
     "more are not listed; their atoms are accounted for.\n"
@@ -65,17 +74,18 @@ const char kHelp[] =
 struct Mode {
     const char* name;
     int32_t code;  // DECAY's output mode; heat and decays are derived from activities
-    const char* unit;
+    ResultQuantity quantity;
 };
-constexpr Mode kModes[] = {{"activity", 2, "Bq"}, {"mass", 1, "g"},     {"dose", 3, "Sv/h"},
-                           {"toxicity", 4, "Sv"}, {"heat", 2, "W"},     {"decays", 2, "decays"}};
+constexpr Mode kModes[] = {{"activity", 2, ResultQuantity::Activity}, {"mass", 1, ResultQuantity::Mass},
+                           {"dose", 3, ResultQuantity::DoseRate},     {"toxicity", 4, ResultQuantity::Toxicity},
+                           {"heat", 2, ResultQuantity::Heat},         {"decays", 2, ResultQuantity::Decays}};
 
 int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     RequireExport(reinterpret_cast<const void*>(lib.HALFLIFE), "HALFLIFE");
     RequireExport(reinterpret_cast<const void*>(lib.GETMASS), "GETMASS");
     const Arguments a = ParseArguments(
-        args, {"--mass", "--activity", "--amount", "--end", "--points", "--start", "--mode", "--time-unit"},
-        {"--csv", "--split"});
+        args, {"--mass", "--activity", "--amount", "--end", "--points", "--start", "--mode", "--time-unit", "--unit"},
+        {"--csv", "--split", "--equilibrium"});
     if (a.positional.empty()) throw InputError("name a nuclide, or a mixture as NUCLIDE=AMOUNT ...");
     const Mode* mode = &kModes[0];
     if (const std::string* m = a.value("--mode")) {
@@ -88,10 +98,13 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     }
     const std::string modeName = mode->name;
     if (a.has("--split") && modeName != "heat") throw InputError("--split goes with --mode heat");
+    ResultUnit unit{ResultBaseUnit(mode->quantity), 1.0, false, false};
+    if (const std::string* u = a.value("--unit")) unit = ParseResultUnit(*u, mode->quantity, "--unit");
     const TimeGrid grid = ParseTimeGrid(a, 11, true);
     Quantity timeUnit = grid.endTyped;
     if (const std::string* u = a.value("--time-unit")) timeUnit = ParseUnit(*u, Dimension::Time, "--time-unit");
-    const std::vector<Parent> parents = ParseParents(lib, a, true);
+    std::vector<Parent> parents = ParseParents(lib, a, true);
+    if (a.has("--equilibrium")) parents = WithEquilibriumStart(lib, parents);
 
     const DecayTable table = RunDecay(lib, parents, grid, mode->code);
     lib.RESETMEM();
@@ -110,13 +123,19 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
             const NuclideIdentity id = table.nuclide(c);
             QuantityColumn column{NuclideName(id.z, id.a, id.i), {}};
             for (int32_t r = 1; r <= grid.points; ++r) {
-                column.values.push_back(table.at(r, c));
-                total.values[static_cast<size_t>(r - 1)] += table.at(r, c);
+                // mol and atoms depend on the nuclide: each column in its own
+                // right, the total as the sum of the converted columns.
+                const double value = ConvertResult(table.at(r, c), unit, id);
+                column.values.push_back(value);
+                total.values[static_cast<size_t>(r - 1)] += value;
             }
             columns.push_back(std::move(column));
         }
         columns.push_back(std::move(total));
     }
+    if (modeName == "heat" || modeName == "decays")
+        for (QuantityColumn& column : columns)
+            for (double& v : column.values) v *= unit.perBase;
     for (const std::string& name : unevaluated)
         std::fprintf(stderr,
                      "radphys decay: the evaluation gives no mean decay energies for %s; only its "
@@ -128,7 +147,7 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     // is read by people: six significant digits.
     auto number = [csv](double v) { return csv ? RoundTripNumber(v) : FormatNumber(v); };
     std::vector<std::string> headers{"time (" + timeUnit.unit + ")"};
-    for (const QuantityColumn& column : columns) headers.push_back(column.heading + " (" + mode->unit + ")");
+    for (const QuantityColumn& column : columns) headers.push_back(column.heading + " (" + unit.shown + ")");
     TextTable t(headers);
     for (int32_t r = 1; r <= grid.points; ++r) {
         std::vector<std::string> cells{number(table.at(r, 0) / timeUnit.factor)};

@@ -38,14 +38,14 @@ int32_t rphost_convert_result(double value, const char* quantity, const char* un
                               int32_t i, double* converted, char* shown, int32_t shown_capacity, char* message,
                               int32_t message_capacity);
 
-/* The descendants of (Z, A, I) in equilibrium with it as a source (the rule
- * of equilibrium_daughters.h; Cs-137 gives Ba-137m at about 0.946): their
- * identities and Bq per Bq of the parent, at most `capacity`. Returns their
- * count, or RPHOST_SMALL_BUFFER. Clears the library's decay store. Uses the
- * bound library. */
-int32_t rphost_equilibrium_daughters(int32_t z, int32_t a, int32_t i, int32_t* daughter_z, int32_t* daughter_a,
-                                     int32_t* daughter_i, double* ratios, int32_t capacity, char* message,
-                                     int32_t message_capacity);
+/* The start of a decay with each parent's short-lived descendants in
+ * equilibrium (equilibrium_start.h): `count` parents (Z, A, I, grams) in,
+ * the parents and the descendants they bring out (at most `capacity`).
+ * Returns the count written, or RPHOST_SMALL_BUFFER with `needed` set.
+ * Clears the library's decay store. Uses the bound library. */
+int32_t rphost_equilibrium_start(const int32_t* z, const int32_t* a, const int32_t* i, const double* grams,
+                                 int32_t count, int32_t* out_z, int32_t* out_a, int32_t* out_i, double* out_grams,
+                                 int32_t capacity, int32_t* needed, char* message, int32_t message_capacity);
 
 #ifdef __cplusplus
 }

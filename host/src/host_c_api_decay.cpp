@@ -7,7 +7,7 @@
 #include "c_api_guard.h"
 #include "cumulative_decays.h"
 #include "decay_heat.h"
-#include "equilibrium_daughters.h"
+#include "equilibrium_start.h"
 #include "library.h"
 #include "result_units.h"
 
@@ -88,23 +88,27 @@ extern "C" int32_t rphost_convert_result(double value, const char* quantity, con
     });
 }
 
-extern "C" int32_t rphost_equilibrium_daughters(int32_t z, int32_t a, int32_t i, int32_t* daughter_z,
-                                                int32_t* daughter_a, int32_t* daughter_i, double* ratios,
-                                                int32_t capacity, char* message, int32_t message_capacity) {
+extern "C" int32_t rphost_equilibrium_start(const int32_t* z, const int32_t* a, const int32_t* i,
+                                            const double* grams, int32_t count, int32_t* out_z, int32_t* out_a,
+                                            int32_t* out_i, double* out_grams, int32_t capacity, int32_t* needed,
+                                            char* message, int32_t message_capacity) {
     return Guarded(message, message_capacity, [&]() -> int32_t {
         const RadphysLibrary* lib = ActiveLibrary();
-        if (!lib || !lib->DECAY || !lib->HALFLIFE || !lib->RESETMEM)
-            throw std::runtime_error("libradphys.so is not bound, or lacks DECAY");
-        const std::vector<EquilibriumMember> members = EquilibriumDescendants(*lib, {z, a, i});
-        const auto count = static_cast<int32_t>(members.size());
-        if (count > capacity) return RPHOST_SMALL_BUFFER;
-        for (int32_t k = 0; k < count; ++k) {
-            const EquilibriumMember& m = members[static_cast<size_t>(k)];
-            daughter_z[k] = m.id.z;
-            daughter_a[k] = m.id.a;
-            daughter_i[k] = m.id.i;
-            ratios[k] = m.activityRatio;
+        if (!lib || !lib->DECAY || !lib->HALFLIFE || !lib->RESETMEM || !lib->GETBEQ || !lib->GETMASS)
+            throw std::runtime_error("libradphys.so is not bound, or lacks DECAY, GETBEQ or GETMASS");
+        std::vector<StartAmount> parents;
+        for (int32_t k = 0; k < count; ++k) parents.push_back({{z[k], a[k], i[k]}, grams[k]});
+        const std::vector<StartAmount> start = WithEquilibriumDescendants(*lib, parents);
+        const auto n = static_cast<int32_t>(start.size());
+        if (needed) *needed = n;
+        if (n > capacity) return RPHOST_SMALL_BUFFER;
+        for (int32_t k = 0; k < n; ++k) {
+            const StartAmount& s = start[static_cast<size_t>(k)];
+            out_z[k] = s.id.z;
+            out_a[k] = s.id.a;
+            out_i[k] = s.id.i;
+            out_grams[k] = s.grams;
         }
-        return count;
+        return n;
     });
 }

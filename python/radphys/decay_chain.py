@@ -267,7 +267,7 @@ def decay(inventory, end, points=11, start=0.0, quantity="activity", unit=None, 
     end_s, points, start_s = _grid(end, points, start)
     parents = _parents(inventory)
     if equilibrium:
-        parents = _with_equilibrium(parents)
+        parents = decay_energy.equilibrium_start(parents)
     table = (ctypes.c_double * (TABLE_ROWS * TABLE_COLUMNS))()
     run = function("DECAY")
     function("RESETMEM")()
@@ -304,21 +304,6 @@ def cumulative_decays(inventory, end, points=11, start=0.0, unit=None, equilibri
     For an interval from t1 to t2 see :meth:`Inventory.decays_between`.
     """
     return decay(inventory, end, points, start, "decays", unit, equilibrium)
-
-
-def _with_equilibrium(parents):
-    """The parents, each followed by its descendants in equilibrium at their activities (as masses)."""
-    listed = {n for n, _ in parents}
-    out = list(parents)
-    activity = function("GETBEQ")
-    for n, grams in parents:
-        parent_bq = activity(n.z, n.a, n.i, grams)
-        for d, ratio in decay_energy.equilibrium_daughters(n):
-            if d in listed:
-                continue  # the user gave this descendant's amount: it is not added again
-            out.append((d, _host.grams_of_amount(d, ratio * parent_bq, True,
-                                                 "the equilibrium amount of %s" % d.name)))
-    return out
 
 
 @locked

@@ -30,10 +30,10 @@ _SIGNATURES = {
     "rphost_convert_result": (_c_int32, [ctypes.c_double, ctypes.c_char_p, ctypes.c_char_p, _c_int32, _c_int32,
                                          _c_int32, _p_double, ctypes.c_char_p, _c_int32, ctypes.c_char_p,
                                          _c_int32]),
-    "rphost_equilibrium_daughters": (_c_int32, [_c_int32, _c_int32, _c_int32, _p_int32, _p_int32, _p_int32,
-                                                _p_double, _c_int32, ctypes.c_char_p, _c_int32]),
+    "rphost_equilibrium_start": (_c_int32, [_p_int32, _p_int32, _p_int32, _p_double, _c_int32, _p_int32,
+                                            _p_int32, _p_int32, _p_double, _c_int32, _p_int32, ctypes.c_char_p,
+                                            _c_int32]),
 }
-_MAX_DAUGHTERS = 300
 
 
 def _fn(name):
@@ -139,17 +139,25 @@ def matrix(rows):
     return _arrays.matrix(rows)
 
 
-def equilibrium_daughters(nuclide):
-    """[(Nuclide, Bq per Bq of the parent)] of the descendants in equilibrium with ``nuclide``."""
-    n = parse_nuclide(nuclide)
-    z = (ctypes.c_int32 * _MAX_DAUGHTERS)()
-    a = (ctypes.c_int32 * _MAX_DAUGHTERS)()
-    i = (ctypes.c_int32 * _MAX_DAUGHTERS)()
-    ratios = (ctypes.c_double * _MAX_DAUGHTERS)()
-    message = ctypes.create_string_buffer(_MESSAGE_SIZE)
-    with library_lock():
-        count = _fn("rphost_equilibrium_daughters")(n.z, n.a, n.i, z, a, i, ratios, _MAX_DAUGHTERS, message,
-                                                    _MESSAGE_SIZE)
+def equilibrium_start(parents):
+    """[(Nuclide, grams)]: the parents, then the descendants in equilibrium each brings (host library rule)."""
+    n = len(parents)
+    z = (ctypes.c_int32 * max(n, 1))(*[p.z for p, _ in parents])
+    a = (ctypes.c_int32 * max(n, 1))(*[p.a for p, _ in parents])
+    i = (ctypes.c_int32 * max(n, 1))(*[p.i for p, _ in parents])
+    grams = (ctypes.c_double * max(n, 1))(*[float(g) for _, g in parents])
+    needed = ctypes.c_int32()
+    capacity = 64 + 4 * n
+    while True:
+        out = [(ctypes.c_int32 * capacity)() for _ in range(3)] + [(ctypes.c_double * capacity)()]
+        message = ctypes.create_string_buffer(_MESSAGE_SIZE)
+        with library_lock():
+            count = _fn("rphost_equilibrium_start")(z, a, i, grams, n, out[0], out[1], out[2], out[3], capacity,
+                                                    ctypes.byref(needed), message, _MESSAGE_SIZE)
+        if count == -3 and needed.value > capacity:
+            capacity = needed.value
+            continue
+        break
     if count < 0:
-        raise InputError("the daughters of %s: %s" % (n.name, message.value.decode("utf-8", "replace")))
-    return [(Nuclide(z[k], a[k], i[k]), ratios[k]) for k in range(count)]
+        raise InputError("the equilibrium start: %s" % message.value.decode("utf-8", "replace"))
+    return [(Nuclide(out[0][k], out[1][k], out[2][k]), out[3][k]) for k in range(count)]

@@ -31,4 +31,34 @@ check_cli_cases(
   # Bad input.
   "2|unknown mode 'warmth'.*heat or decays|decay,Pu-238=1g,--end,1y,--mode,warmth"
   "2|--split goes with --mode heat|decay,Pu-238=1g,--end,1y,--split"
+
+  "2|--unit: unknown unit 'W'|decay,Co-60=1GBq,--end,1y,--unit,W"
+  "2|--unit: unknown unit 'furlong'|decay,Co-60=1GBq,--end,1y,--mode,mass,--unit,furlong"
+)
+
+# Equilibrium starts. Ba-137m comes with Cs-137 at 0.9469945 (its branching
+# over the branchings' sum) x l2 / (l2 - l1) = 0.94699466 of its activity;
+# after a year both runs give A(Cs) x that ratio = 9.2542214e8 Bq, whether
+# Ba-137m was brought by --equilibrium or given as a second parent.
+check_cli_cases(
+  "0|\n0,1e\\+09,0,9\\.4699466[0-9]*e\\+08,[^\n]*\n1,9\\.77220015[0-9]*e\\+08,0,9\\.2542213[0-9]*e\\+08,|decay,Cs-137=1GBq,--end,1y,--points,2,--equilibrium,--csv"
+  "0|\n1,9\\.77220015[0-9]*e\\+08,0,9\\.2542213[0-9]*e\\+08,|decay,Cs-137=1GBq,Ba-137m=946994662.2Bq,--end,1y,--points,2,--csv"
+  # A daughter the user lists keeps its own amount.
+  "0|\n0,1e\\+09,0,1000,|decay,Cs-137=1GBq,Ba-137m=1kBq,--end,1y,--points,2,--equilibrium,--csv"
+  # Without the option the daughter starts at 0.
+  "0|\n0,1e\\+09,0,0,1e\\+09\n|decay,Cs-137=1GBq,--end,1y,--points,2,--csv"
+  # The dose rate at time 0 is Ba-137m's: near 1e-4 Sv/h per GBq, not 2.4e-10.
+  "0|\n0,2\\.36[0-9]*e-10,0,9\\.5[0-9]*e-05,9\\.5[0-9]*e-05\n|decay,Cs-137=1GBq,--end,1y,--points,2,--mode,dose,--equilibrium,--csv"
+  "0|with daughters,Ba-137m,.*dose rate,9\\.5[0-9]*e-05,|dose,Cs-137,--activity,1GBq,--equilibrium,--csv"
+  "0|total activity 1\\.9468[0-9]* ?e\\+09 Bq|spectrum,Cs-137=1GBq,--end,1d,--points,1,--equilibrium"
+  "2|contradict|dose,Cs-137=1GBq,--equilibrium,--no-daughters"
+)
+
+# Units of results: 1 GBq = 27.027027 mCi = 6e10 dpm; 1 g of Co-60 is
+# 1 / (59.41896 x 1.00866491595 u) = 1.0047977e22 atoms.
+check_cli_cases(
+  "0|Co-60 \\(mCi\\)[^\n]*\n0,27\\.0270270[0-9]*,|decay,Co-60=1GBq,--end,1y,--points,2,--unit,mCi,--csv"
+  "0|Co-60 \\(dpm\\)[^\n]*\n0,(6e\\+10|5\\.9999999[0-9]*e\\+10|6\\.0000000[0-9]*e\\+10),|decay,Co-60=1GBq,--end,1y,--points,2,--unit,dpm,--csv"
+  "0|Co-60 \\(atoms\\)[^\n]*\n0,1\\.0047977[0-9]*e\\+22,|decay,Co-60=1g,--end,1y,--points,2,--mode,mass,--unit,atoms,--csv"
+  "0|Pu-238 \\(mW\\)[^\n]*\n0,567\\.438[0-9]*,|decay,Pu-238=1g,--end,1y,--points,2,--mode,heat,--unit,mW,--csv"
 )
