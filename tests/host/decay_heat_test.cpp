@@ -10,6 +10,7 @@
 
 #include "cumulative_decays.h"
 #include "decay_heat.h"
+#include "host_library_fixture.h"
 
 namespace {
 
@@ -111,6 +112,41 @@ TEST(CumulativeDecays, ChainReachesOneDecayPerAtomAtLateTimes) {
     const std::vector<double> early = chain.DecaysPerAtom(1.0);
     const double l1 = 1.0 / 1369482018.6763566;
     EXPECT_LE(Relative(early[0], -std::expm1(-l1)), 1e-14);
+}
+
+TEST(CumulativeDecays, RateOfDecaysIsTheLibrarysActivity) {
+    // d/dt of the decays is the activity: the central difference over a day
+    // at 10 y against DECAY's activities of the whole Ra-226 chain (Pb-210
+    // still growing in, the short-lived members in equilibrium). Catches a
+    // chain unfolded differently from the library's (branches, fractions).
+    const auto& lib = TestLibrary();
+    ASSERT_NE(lib.DECAY, nullptr);
+    constexpr int32_t kColumns = 301;
+    std::vector<double> table(static_cast<size_t>(1001) * kColumns, 0.0);
+    const double t = 10 * 3.15576e7, h = 86400.0;
+    lib.RESETMEM();
+    const int32_t columns = lib.DECAY(table.data(), 88, 226, 0, 1.0, 0.0, t, 1, 2);
+    lib.RESETMEM();
+    ASSERT_GT(columns, 5);
+    const CumulativeDecayChain chain({88, 226, 0});
+    const std::vector<double> before = chain.DecaysPerAtom(t - h), after = chain.DecaysPerAtom(t + h);
+    const double parentBq = table[static_cast<size_t>(kColumns) + 1];
+    int compared = 0;
+    for (int32_t c = 1; c <= columns; ++c) {
+        const auto code = static_cast<int32_t>(std::lround(table[static_cast<size_t>(c)]));
+        const NuclideIdentity id{code / 10000, code % 1000, code / 1000 % 10};
+        const double bq = table[static_cast<size_t>(kColumns) + static_cast<size_t>(c)];
+        if (!(bq > 1e-6 * parentBq)) continue;
+        size_t k = 0;
+        while (k < chain.members().size() &&
+               !(chain.members()[k].z == id.z && chain.members()[k].a == id.a && chain.members()[k].i == id.i))
+            ++k;
+        ASSERT_LT(k, chain.members().size()) << NuclideName(id.z, id.a, id.i);
+        const double rate = (after[k] - before[k]) / (2 * h) * chain.atomsPerGram();
+        EXPECT_LE(Relative(rate, bq), 1e-6) << NuclideName(id.z, id.a, id.i);
+        ++compared;
+    }
+    EXPECT_GE(compared, 8);
 }
 
 TEST(CumulativeDecays, RefusesWhatDecayRefuses) {
