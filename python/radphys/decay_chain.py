@@ -381,6 +381,16 @@ class Inventory:
         """The inventory decayed over a time grid, as :func:`decay` (a :class:`DecayResult`)."""
         return decay(self, end, points, start, quantity, unit, equilibrium)
 
+    def with_equilibrium(self):
+        """A new Inventory: each nuclide with its short-lived descendants in equilibrium added
+        (Cs-137 brings Ba-137m; the rule of the dose rate's daughters). A descendant held
+        already keeps its own amount. Then ``.dose_rate()``, ``.spectrum()``, ``.heat()``
+        describe the source as it is once its daughters have grown in."""
+        grams = {}
+        for n, g in decay_energy.equilibrium_start(list(self._grams.items())):
+            grams[n] = grams.get(n, 0.0) + g
+        return Inventory._of(grams)
+
     def decays_between(self, t1, t2):
         """{name: decays} of every nuclide between times ``t1`` and ``t2`` (s or strings, t1 <= t2).
 

@@ -79,6 +79,14 @@ def test_equilibrium_start_equals_two_separate_parents():
     assert radphys.decay({"Cs-137": "1 GBq"}, end="1 y", points=2).column("Ba-137m")[0] == 0.0
 
 
+def test_inventory_with_equilibrium():
+    source = radphys.Inventory({"Cs-137": "1 GBq"}).with_equilibrium()
+    assert source.nuclides == ["Cs-137", "Ba-137m"]
+    assert source.activities()["Ba-137m"] == pytest.approx(0.9469946e9, rel=1e-6)
+    # The dose rate is now Ba-137m's, some 4e5 times Cs-137's own.
+    assert source.dose_rate() > 1e5 * radphys.Inventory({"Cs-137": "1 GBq"}).dose_rate()
+
+
 @pytest.mark.parametrize("quantity,unit,factor", [
     ("activity", "mCi", 1 / 3.7e7), ("activity", "dpm", 60.0), ("activity", "kBq", 1e-3),
     ("mass", "mg", 1e3), ("heat", "mW", 1e3), ("dose", "uSv/h", 1e6),
