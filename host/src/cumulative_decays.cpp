@@ -25,6 +25,11 @@ constexpr long double kTaylorSpread = 1.0L;
 constexpr int kTaylorTerms = 80;
 constexpr long double kTaylorTolerance = 1e-21L;
 constexpr double kPercent = 0.01;
+// Decays per parent atom below this are left at 0 without evaluating them:
+// D_k(t) <= (l1 t ... lk t) / k! (the mean-value form of the divided
+// difference), and a share this small is far below a single decay of any
+// amount of matter (1e-40 of 1e30 atoms is 1e-10 decays).
+constexpr long double kLogNegligibleDecays = -92.1L;  // ln 1e-40
 
 bool isStable(int32_t row) { return kNuclideRows[row].meanLife == 0.0; }
 
@@ -101,6 +106,9 @@ std::vector<long double> plainCoefficients(const std::vector<long double>& l) {
 
 long double pathDecays(const std::vector<long double>& l, const std::vector<long double>& c, long double t) {
     if (!(t > 0)) return 0.0L;
+    long double logBound = -std::lgamma(static_cast<long double>(l.size()) + 1.0L);
+    for (long double lj : l) logBound += std::log(lj * t);
+    if (logBound < kLogNegligibleDecays) return 0.0L;
     if (!c.empty()) {
         long double sum = 1.0L, magnitude = 1.0L;
         for (size_t j = 0; j < l.size(); ++j) {
