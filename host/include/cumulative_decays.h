@@ -16,7 +16,8 @@
 // series, wide blocks by the recurrence. Both in long double, whose exponent
 // range also holds the products of many large l t. For one member this is
 // 1 - exp(-l t) evaluated as -expm1(-l t) in effect, good to the last digit
-// for l t = 1e-12 as well as for l t = 1e3.
+// for l t = 1e-12 as well as for l t = 1e3. A member whose decays the bound
+// (l1 t ... lk t) / k! shows to be below 1e-40 per parent atom is left at 0.
 //
 // The chain is unfolded as the library's DECAY unfolds it: every branch is
 // followed, a member's branch fractions are its percentages over their sum,
