@@ -5,8 +5,10 @@
 
 #include "arguments.h"
 #include "command.h"
+#include "decay_quantities.h"
 #include "decay_run.h"
 #include "nuclide_names.h"
+#include "result_units.h"
 #include "table_output.h"
 #include "units.h"
 
@@ -37,67 +39,122 @@ const char kHelp[] =
     "                  0 to T)\n"
     "  --time-unit U   unit of the time column (default: the unit of --end)\n"
     "  --mode M        activity (Bq, default), mass (g), dose (dose rate at 1 m from\n"
-    "                  an unshielded point source, Sv/h) or toxicity (activity times\n"
-    "                  the ingestion dose coefficient, Sv)\n"
-    "  --csv           comma-separated output\n"
+    "                  an unshielded point source, Sv/h), toxicity (activity times\n"
+    "                  the ingestion dose coefficient, Sv), heat (decay heat from\n"
+    "                  the evaluated mean energies per decay, W) or decays (number\n"
+    "                  of decays from time 0 to each time point)\n"
+    "  --unit U        unit of the results: Bq, kBq .. EBq, pCi .. MCi, dpm\n"
+    "                  (activity); pg .. kg, mol, mmol, umol, atoms (mass); nSv/h ..\n"
+    "                  Sv/h, mrem/h, uSv/s ... (dose); nSv .. Sv, mrem (toxicity);\n"
+    "                  nW .. MW (heat)\n"
+    "  --split         with --mode heat: alpha (heavy particles and fission\n"
+    "                  fragments), beta (electrons) and gamma (photons) columns\n"
+    "                  per nuclide and summed\n"
+    "  --equilibrium   each parent starts with its short-lived descendants in\n"
+    "                  equilibrium (as the dose command's daughters: Cs-137 brings\n"
+    "                  Ba-137m at its branching); they decay from there as parents\n"
+    "                  of their own. A descendant listed itself keeps its amount\n"
+    "  --csv           comma-separated output, numbers in full precision\n"
     "\n"
     "Atoms are counted: each nuclide shows its own mass (mass falls along an alpha\n"
     "chain, the helium carrying the rest), and in equilibrium a daughter has its\n"
-    "parent's activity times the branchings. Every daughter is 0 at time 0.\n"
+    "parent's activity times the branchings. Every daughter is 0 at time 0\n"
+    "(unless --equilibrium).\n"
     "A nuclide is listed once its mass exceeds 1e-25 g or its activity a millionth\n"
     "of the chain's. Spontaneous-fission products and nuclides with Z of 100 or\n"
     "more are not listed; their atoms are accounted for.\n"
     "\n"
+    "Heat counts all the energy of the decays except the neutrinos', as if the\n"
+    "source absorbed its own radiation (see docs/decay_heat.md).\n"
+    "\n"
     "examples: radphys decay Cs-137 --activity 1GBq --end 100y --points 11\n"
+    "          radphys decay Pu-238=1g --end 10y --points 3 --mode heat --split\n"
     "          radphys decay Cs-137=1GBq Co-60=10mCi --end 30y --start 1d --points 20\n";
 
 struct Mode {
     const char* name;
-    int32_t code;
-    const char* unit;
+    int32_t code;  // DECAY's output mode; heat and decays are derived from activities
+    ResultQuantity quantity;
 };
-constexpr Mode kModes[] = {{"activity", 2, "Bq"}, {"mass", 1, "g"}, {"dose", 3, "Sv/h"}, {"toxicity", 4, "Sv"}};
+constexpr Mode kModes[] = {{"activity", 2, ResultQuantity::Activity}, {"mass", 1, ResultQuantity::Mass},
+                           {"dose", 3, ResultQuantity::DoseRate},     {"toxicity", 4, ResultQuantity::Toxicity},
+                           {"heat", 2, ResultQuantity::Heat},         {"decays", 2, ResultQuantity::Decays}};
 
 int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     RequireExport(reinterpret_cast<const void*>(lib.HALFLIFE), "HALFLIFE");
     RequireExport(reinterpret_cast<const void*>(lib.GETMASS), "GETMASS");
     const Arguments a = ParseArguments(
-        args, {"--mass", "--activity", "--amount", "--end", "--points", "--start", "--mode", "--time-unit"},
-        {"--csv"});
+        args, {"--mass", "--activity", "--amount", "--end", "--points", "--start", "--mode", "--time-unit", "--unit"},
+        {"--csv", "--split", "--equilibrium"});
     if (a.positional.empty()) throw InputError("name a nuclide, or a mixture as NUCLIDE=AMOUNT ...");
     const Mode* mode = &kModes[0];
     if (const std::string* m = a.value("--mode")) {
         mode = nullptr;
         for (const Mode& candidate : kModes)
             if (*m == candidate.name) mode = &candidate;
-        if (!mode) throw InputError("--mode: unknown mode '" + *m + "' (use activity, mass, dose or toxicity)");
+        if (!mode)
+            throw InputError("--mode: unknown mode '" + *m +
+                             "' (use activity, mass, dose, toxicity, heat or decays)");
     }
+    const std::string modeName = mode->name;
+    if (a.has("--split") && modeName != "heat") throw InputError("--split goes with --mode heat");
+    ResultUnit unit{ResultBaseUnit(mode->quantity), 1.0, false, false};
+    if (const std::string* u = a.value("--unit")) unit = ParseResultUnit(*u, mode->quantity, "--unit");
     const TimeGrid grid = ParseTimeGrid(a, 11, true);
     Quantity timeUnit = grid.endTyped;
     if (const std::string* u = a.value("--time-unit")) timeUnit = ParseUnit(*u, Dimension::Time, "--time-unit");
-    const std::vector<Parent> parents = ParseParents(lib, a, true);
+    std::vector<Parent> parents = ParseParents(lib, a, true);
+    if (a.has("--equilibrium")) parents = WithEquilibriumStart(lib, parents);
 
     const DecayTable table = RunDecay(lib, parents, grid, mode->code);
     lib.RESETMEM();
 
-    std::vector<std::string> headers{"time (" + timeUnit.unit + ")"};
-    for (int32_t c = 1; c <= table.columns; ++c) {
-        const NuclideIdentity id = table.nuclide(c);
-        headers.push_back(NuclideName(id.z, id.a, id.i) + " (" + mode->unit + ")");
+    // The columns: DECAY's table as it stands, or the quantities derived
+    // from its activities.
+    std::vector<QuantityColumn> columns;
+    std::vector<std::string> unevaluated;
+    if (modeName == "heat") {
+        columns = HeatColumns(table, grid.points, a.has("--split"), unevaluated);
+    } else if (modeName == "decays") {
+        columns = DecayCountColumns(table, grid.points, parents);
+    } else {
+        QuantityColumn total{"total", std::vector<double>(static_cast<size_t>(grid.points), 0.0)};
+        for (int32_t c = 1; c <= table.columns; ++c) {
+            const NuclideIdentity id = table.nuclide(c);
+            QuantityColumn column{NuclideName(id.z, id.a, id.i), {}};
+            for (int32_t r = 1; r <= grid.points; ++r) {
+                // mol and atoms depend on the nuclide: each column in its own
+                // right, the total as the sum of the converted columns.
+                const double value = ConvertResult(table.at(r, c), unit, id);
+                column.values.push_back(value);
+                total.values[static_cast<size_t>(r - 1)] += value;
+            }
+            columns.push_back(std::move(column));
+        }
+        columns.push_back(std::move(total));
     }
-    headers.push_back(std::string("total (") + mode->unit + ")");
+    if (modeName == "heat" || modeName == "decays")
+        for (QuantityColumn& column : columns)
+            for (double& v : column.values) v *= unit.perBase;
+    for (const std::string& name : unevaluated)
+        std::fprintf(stderr,
+                     "radphys decay: the evaluation gives no mean decay energies for %s; only its "
+                     "fission fragments count in its heat\n",
+                     name.c_str());
+
+    const bool csv = a.has("--csv");
+    // CSV is read by programs: every digit of the double; the aligned table
+    // is read by people: six significant digits.
+    auto number = [csv](double v) { return csv ? RoundTripNumber(v) : FormatNumber(v); };
+    std::vector<std::string> headers{"time (" + timeUnit.unit + ")"};
+    for (const QuantityColumn& column : columns) headers.push_back(column.heading + " (" + unit.shown + ")");
     TextTable t(headers);
     for (int32_t r = 1; r <= grid.points; ++r) {
-        std::vector<std::string> cells{FormatNumber(table.at(r, 0) / timeUnit.factor)};
-        double total = 0;
-        for (int32_t c = 1; c <= table.columns; ++c) {
-            cells.push_back(FormatNumber(table.at(r, c)));
-            total += table.at(r, c);
-        }
-        cells.push_back(FormatNumber(total));
+        std::vector<std::string> cells{number(table.at(r, 0) / timeUnit.factor)};
+        for (const QuantityColumn& column : columns) cells.push_back(number(column.values[static_cast<size_t>(r - 1)]));
         t.addRow(cells);
     }
-    t.print(stdout, a.has("--csv"));
+    t.print(stdout, csv);
     return kExitOk;
 }
 

@@ -11,6 +11,7 @@
 #include "arguments.h"
 #include "buildup_gp.h"
 #include "command.h"
+#include "equilibrium_daughters.h"
 #include "host_error.h"
 #include "material_densities.h"
 #include "materials.h"
@@ -30,7 +31,7 @@ const char kHelp[] =
     "                    [--medium air[:DENSITY]|vacuum] [--buildup MATERIAL|none]\n"
     "                    [--response tissue|air-kerma|exposure] [--no-daughters]\n"
     "                    [--target RATE --solve-layer N] [--hvl MATERIAL[:DENSITY]] [--csv]\n"
-    "       radphys dose NUCLIDE [--activity A] [--min-energy E] [--csv]\n"
+    "       radphys dose NUCLIDE [--activity A] [--min-energy E] [--equilibrium] [--csv]\n"
     "\n"
     "Dose rate of a point source at a distance, through slab layers, with the\n"
     "exposure build-up factor of one material (point kernel):\n"
@@ -52,6 +53,7 @@ const char kHelp[] =
     "  --response R      tissue (Sv/h, as the library's dose-rate constant; default),\n"
     "                    air-kerma (Gy/h) or exposure (R/h)\n"
     "  --no-daughters    the nuclides' own lines only\n"
+    "  --equilibrium     the daughters in equilibrium (the default of this form)\n"
     "  --target RATE     with --solve-layer N: the thickness of layer N that brings\n"
     "                    the rate to RATE (uSv/h, mGy/h, mR/h ...)\n"
     "  --hvl M[:RHO]     half- and tenth-value layers of M for this source\n"
@@ -63,6 +65,8 @@ const char kHelp[] =
     "nuclide's own lines (no daughters: Cs-137 alone is almost nothing).\n"
     "  --activity A     activity with unit: Bq, kBq, MBq, GBq, TBq, Ci, mCi, uCi\n"
     "  --min-energy E   count only lines strictly above E (eV, keV, MeV)\n"
+    "  --equilibrium    add the descendants in equilibrium with the nuclide at\n"
+    "                   their share of its activity (Cs-137: Ba-137m)\n"
     "\n"
     "examples: radphys dose Cs-137=1GBq --distance 1m --layer lead:5cm\n"
     "          radphys dose Co-60=1GBq --layer concrete:30cm --response air-kerma\n"
@@ -75,7 +79,7 @@ int runConstant(const RadphysLibrary& lib, const std::vector<std::string>& args)
     RequireExport(reinterpret_cast<const void*>(lib.GETSV), "GETSV");
     RequireExport(reinterpret_cast<const void*>(lib.GETMCNPWT), "GETMCNPWT");
     RequireExport(reinterpret_cast<const void*>(lib.SETENERGYMIN), "SETENERGYMIN");
-    Arguments a = ParseArguments(args, {"--activity", "--min-energy"}, {"--csv"});
+    Arguments a = ParseArguments(args, {"--activity", "--min-energy"}, {"--csv", "--equilibrium"});
     size_t next = 0;
     NuclideIdentity id = TakeNuclideArgument(a.positional, next);
     if (next != a.positional.size()) throw UsageError{"unexpected argument '" + a.positional[next] + "'"};
@@ -89,16 +93,31 @@ int runConstant(const RadphysLibrary& lib, const std::vector<std::string>& args)
     }
 
     const std::string name = NuclideName(id.z, id.a, id.i);
-    const double perBq = lib.GETDOSE(id.z, id.a, id.i);
+    double perBq = lib.GETDOSE(id.z, id.a, id.i);
     if (perBq < 0) {
         std::fprintf(stderr, "radphys dose: %s is not in the data set\n", name.c_str());
         return kExitLibraryError;
     }
-    const double rate = lib.GETSV(id.z, id.a, id.i, activity);
-    const double photons = lib.GETMCNPWT(id.z, id.a, id.i);
+    double rate = lib.GETSV(id.z, id.a, id.i, activity);
+    double photons = lib.GETMCNPWT(id.z, id.a, id.i);
+    // --equilibrium: the descendants in equilibrium add their lines at their
+    // share of the parent's activity, as in the shielded form.
+    std::string withDaughters;
+    if (a.has("--equilibrium")) {
+        double perBqSum = perBq;
+        for (const EquilibriumMember& d : EquilibriumDescendants(lib, id)) {
+            perBqSum += d.activityRatio * lib.GETDOSE(d.id.z, d.id.a, d.id.i);
+            rate += lib.GETSV(d.id.z, d.id.a, d.id.i, d.activityRatio * activity);
+            photons += d.activityRatio * lib.GETMCNPWT(d.id.z, d.id.a, d.id.i);
+            if (!withDaughters.empty()) withDaughters += ' ';
+            withDaughters += NuclideName(d.id.z, d.id.a, d.id.i);
+        }
+        perBq = perBqSum;
+    }
 
     TextTable t({"quantity", "value", "unit"});
     t.addRow({"nuclide", name, ""});
+    if (a.has("--equilibrium")) t.addRow({"with daughters", withDaughters.empty() ? "none" : withDaughters, ""});
     t.addRow({"dose-rate constant", FormatNumber(perBq), "Sv/h at 1 m per Bq"});
     t.addRow({"dose-rate constant", FormatNumber(perBq * 1e6 * 1e6), "uSv/h at 1 m per MBq"});
     t.addRow({"activity", FormatNumber(activity), "Bq"});
@@ -107,10 +126,11 @@ int runConstant(const RadphysLibrary& lib, const std::vector<std::string>& args)
     t.print(stdout, a.has("--csv"));
     // The constant is what the library defines, but it is rarely the number a
     // user is after: say what it leaves out and where the fuller answer is.
-    std::fprintf(stderr,
-                 "note: %s's own photon lines only, unshielded at 1 m in vacuum; "
-                 "'radphys dose %s=ACTIVITY' adds its daughters in equilibrium and the air\n",
-                 name.c_str(), name.c_str());
+    if (!a.has("--equilibrium"))
+        std::fprintf(stderr,
+                     "note: %s's own photon lines only, unshielded at 1 m in vacuum; "
+                     "'radphys dose %s=ACTIVITY' adds its daughters in equilibrium and the air\n",
+                     name.c_str(), name.c_str());
     return kExitOk;
 }
 
@@ -254,7 +274,7 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
     const std::vector<std::string> layerTexts = takeRepeated(args, "--layer");
     Arguments a = ParseArguments(
         args, {"--distance", "--medium", "--buildup", "--response", "--target", "--solve-layer", "--hvl"},
-        {"--csv", "--no-daughters"});
+        {"--csv", "--no-daughters", "--equilibrium"});
     const bool csv = a.has("--csv");
 
     std::vector<NuclideActivity> nuclides;
@@ -292,6 +312,9 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
         }
     }
     if (const std::string* v = a.value("--response")) g.response = parseResponse(*v);
+    // Daughters in equilibrium are this form's default; --equilibrium says so.
+    if (a.has("--equilibrium") && a.has("--no-daughters"))
+        throw UsageError{"--equilibrium and --no-daughters contradict each other"};
     const bool daughters = !a.has("--no-daughters");
 
     const std::string* targetText = a.value("--target");

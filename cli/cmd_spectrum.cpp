@@ -13,7 +13,7 @@
 namespace {
 
 const char kHelp[] =
-    "usage: radphys spectrum NUCLIDE=AMOUNT... --end T [--points N] [--gamma] [--csv]\n"
+    "usage: radphys spectrum NUCLIDE=AMOUNT... --end T [--points N] [--gamma] [--equilibrium] [--csv]\n"
     "\n"
     "Decays a mixture of parent nuclides together with all their descendants\n"
     "from time 0 to T and lists the photon spectrum of the inventory at T: every\n"
@@ -30,6 +30,8 @@ const char kHelp[] =
     "  --points N     time points of the grid from 0 to T (1..1000, default 2);\n"
     "                 only the last one enters the spectrum\n"
     "  --gamma        gamma lines only (no X-rays, no annihilation radiation)\n"
+    "  --equilibrium  each parent starts with its short-lived descendants in\n"
+    "                 equilibrium (Cs-137 with Ba-137m), as radphys decay does\n"
     "\n"
     "The energy cut-off does not apply to an inventory spectrum. The library\n"
     "combines at most 999 lines itself; a larger inventory is combined here from\n"
@@ -44,10 +46,11 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
                             {reinterpret_cast<const void*>(lib.HALFLIFE), "HALFLIFE"},
                             {reinterpret_cast<const void*>(lib.GETMASS), "GETMASS"}})
         RequireExport(fn, name);
-    Arguments a = ParseArguments(args, {"--end", "--points"}, {"--gamma", "--csv"});
+    Arguments a = ParseArguments(args, {"--end", "--points"}, {"--gamma", "--csv", "--equilibrium"});
     if (a.positional.empty()) throw InputError("name at least one NUCLIDE=AMOUNT (e.g. Cs-137=1GBq)");
     const TimeGrid grid = ParseTimeGrid(a, 2, false);
-    const std::vector<Parent> parents = ParseParents(lib, a, false);
+    std::vector<Parent> parents = ParseParents(lib, a, false);
+    if (a.has("--equilibrium")) parents = WithEquilibriumStart(lib, parents);
 
     // Activities (mode 2) at the last time point weight the lines.
     const DecayTable table = RunDecay(lib, parents, grid, 2);

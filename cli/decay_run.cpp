@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "decay_inputs.h"
+#include "equilibrium_start.h"
 #include "progress.h"
 
 namespace {
@@ -55,6 +56,22 @@ std::vector<Parent> ParseParents(const RadphysLibrary& lib, const Arguments& a, 
     const std::string name = NuclideName(id.z, id.a, id.i);
     parents.push_back({id, name, GramsOfAmount(lib, id, amount, what)});
     return parents;
+}
+
+std::vector<Parent> WithEquilibriumStart(const RadphysLibrary& lib, const std::vector<Parent>& parents) {
+    std::vector<StartAmount> amounts;
+    for (const Parent& p : parents) amounts.push_back({p.id, p.grams});
+    std::vector<StartAmount> start;
+    try {
+        start = WithEquilibriumDescendants(lib, amounts);
+    } catch (const LibraryError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw LibraryError(e.what());
+    }
+    std::vector<Parent> out;
+    for (const StartAmount& s : start) out.push_back({s.id, NuclideName(s.id.z, s.id.a, s.id.i), s.grams});
+    return out;
 }
 
 TimeGrid ParseTimeGrid(const Arguments& a, int32_t defaultPoints, bool allowStart) {

@@ -23,6 +23,11 @@ struct Parent {
 // `allowSingle`). Throws InputError (exit 2) or LibraryError (exit 1).
 std::vector<Parent> ParseParents(const RadphysLibrary& lib, const Arguments& a, bool allowSingle);
 
+// The parents, then the short-lived descendants that each brings in
+// equilibrium (--equilibrium; see equilibrium_start.h). Clears the library's
+// decay store. Throws LibraryError.
+std::vector<Parent> WithEquilibriumStart(const RadphysLibrary& lib, const std::vector<Parent>& parents);
+
 struct TimeGrid {
     double start = 0;     // s
     double end = 0;       // s

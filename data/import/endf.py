@@ -1,10 +1,10 @@
 """Reading of ENDF-6 radioactive-decay files (MF=8, MT=457).
 
 Only what the importer needs is decoded: the material's identity and mass,
-its half-life, its decay modes and its discrete photon lines.  The reader is
-strict: any record that does not have the expected shape raises
-EndfFormatError naming the file and line, so that a damaged or misread file
-can never slip silently into the tables.
+its half-life, its average decay energies, its decay modes and its discrete
+photon lines.  The reader is strict: any record that does not have the
+expected shape raises EndfFormatError naming the file and line, so that a
+damaged or misread file can never slip silently into the tables.
 
 ENDF-6 lines hold six 11-character numeric fields followed by MAT (columns
 67-70), MF (71-72), MT (73-75) and an optional sequence number.  Reals are
@@ -272,6 +272,10 @@ class DecayMaterial:
     half_life: float
     modes: list
     spectra: list
+    # The average decay energies of the first LIST record, (value, uncertainty)
+    # pairs in eV per decay: light particles, electromagnetic, heavy
+    # particles, and further components where a file gives them (NC = 17).
+    average_energies: list = field(default_factory=list)
 
     @property
     def is_stable(self):
@@ -290,7 +294,10 @@ def read_decay_material(path):
         r.fail('bad ZA %r' % za, lines[0])
     z, a = divmod(int(za), 1000)
 
-    (half_life, _, _, _, _, _), _energies = r.list_record()
+    (half_life, _, _, _, _, _), energies = r.list_record()
+    if len(energies) % 2:
+        r.fail('average decay energies without their uncertainties')
+    average_energies = list(zip(energies[0::2], energies[1::2]))
 
     (_, _, _, _, npl, ndk), values = r.list_record()
     if npl < 6 * ndk:
@@ -326,4 +333,4 @@ def read_decay_material(path):
 
     if not r.at_end():
         r.fail('unread records after the last spectrum')
-    return DecayMaterial(path, z, a, lis, liso, awr, nst, half_life, modes, spectra)
+    return DecayMaterial(path, z, a, lis, liso, awr, nst, half_life, modes, spectra, average_energies)

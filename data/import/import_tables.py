@@ -7,7 +7,7 @@
 decay sublibrary, the ICRP worker ingestion coefficients, the NIST
 attenuation tables and the ANSI/ANS-6.4.3 build-up parameters, and writes
 data/nuclides.txt, the photon line tables, the coefficient tables, the hosts'
-build-up table and data/README.md.  The output depends only on the input
+build-up and mean decay energy tables and data/README.md.  The output depends only on the input
 files: running the importer again gives byte-identical files.
 """
 
@@ -17,6 +17,7 @@ import sys
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 
+import decay_energies            # noqa: E402
 import endf                      # noqa: E402
 import gp_buildup                # noqa: E402
 import icrp_toxicity             # noqa: E402
@@ -67,12 +68,15 @@ def run(source, out):
         table(name, nist_coefficients.medium_comments(what, row, r.title),
               coefficients.medium_records(r.points))
 
+    energies = decay_energies.DecayEnergies(nset)
+    table('decay_energies.txt', decay_energies.TABLE_COMMENTS, energies.rows())
+
     gp = gp_buildup.GpParameters(os.path.join(source, GP_FOLDER))
     table('buildup_gp.txt', gp_buildup.GP_COMMENTS, gp.records())
 
     readme = readme_writer.render(
         materials=materials, nset=nset, toxicity=toxicity, toxicity_rows=toxicity_rows,
-        lines=lines, coefficients=coefficients, buildup=gp)
+        lines=lines, coefficients=coefficients, buildup=gp, energies=energies)
     text_tables.write_text(os.path.join(out, 'README.md'), readme)
     written.append('README.md')
     return written

@@ -188,6 +188,7 @@ IMPORTER = """\
 | `line_tables.py` | gamma and X-ray line tables and their indexes |
 | `nist_coefficients.py` | coefficient rows and points, the tissue and air tables |
 | `gp_buildup.py` | GP build-up parameters for the hosts |
+| `decay_energies.py` | mean decay energies per nuclide (decay heat) for the hosts |
 | `text_tables.py` | the common text layout (comments, shortest round-trip doubles, LF) |
 | `readme_writer.py` | this README |
 
@@ -215,7 +216,8 @@ the sources are absent), `tests/importer_endf_test.py` and
 """
 
 
-def render(materials, nset, toxicity, toxicity_rows, lines=None, coefficients=None, buildup=None):
+def render(materials, nset, toxicity, toxicity_rows, lines=None, coefficients=None, buildup=None,
+           energies=None):
     gp_rows = sum(len(p) for _, p in buildup.materials.values()) if buildup is not None else 0
     parts = [INTRO % {'decay_files': len(materials), 'toxicity_rows': toxicity_rows, 'gp_rows': gp_rows}]
     if lines is not None:
@@ -231,6 +233,8 @@ def render(materials, nset, toxicity, toxicity_rows, lines=None, coefficients=No
         parts.append(coefficients.readme_section())
     if buildup is not None:
         parts.append(buildup.readme_section())
+    if energies is not None:
+        parts.append(energies.readme_section())
     parts.append(IMPORTER % {
         'zero_half_life_modes': sum(1 for m in materials if m.nst == 0 and m.half_life == 0.0 and m.modes),
         'continuous_gamma': sum(1 for m in materials for sp in m.spectra if sp.styp == 0 and sp.lcon == 1),

@@ -52,7 +52,8 @@ from .buildup import BuildupTable, load_taylors
 from .coefficients import (MATERIALS, air_absorption, material_row, mixture_mu_en_rho,
                            mixture_mu_rho, mu_en_rho, mu_rho, tissue_absorption)
 from .constants import activity, half_life, mass, toxicity
-from .decay_chain import QUANTITIES, DecayResult, Inventory, decay, reset_decay_store
+from .decay_chain import QUANTITIES, DecayResult, Inventory, cumulative_decays, decay, reset_decay_store
+from .decay_energy import decay_energy
 from .errors import (CODES, ExportError, InputError, LibraryNotFoundError, MaterialError,
                      MissingExportError, NuclideNameError, NuclideNotFoundError, RadphysError, UnitError)
 from .lists import Runs, index_sort, runs
@@ -66,7 +67,8 @@ from .shielded_dose import ShieldedDose, ShieldingError, layer_thickness_for, sh
 __version__ = "1.0.1"
 
 __all__ = [
-    "activity", "air_absorption", "amount", "BuildupTable", "CODES", "cutoff_at", "decay",
+    "activity", "air_absorption", "amount", "BuildupTable", "CODES", "cumulative_decays", "cutoff_at", "decay",
+    "decay_energy",
     "DecayResult", "Inventory", "InputError", "NuclideNotFoundError", "dose_rate", "energy_cutoff", "ExportError", "half_life", "index_sort",
     "library_lock", "library_path", "LibraryNotFoundError", "LineList", "lines", "load_library",
     "load_taylors", "mass", "material_row", "MaterialError", "MATERIALS", "MissingExportError",

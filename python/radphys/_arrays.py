@@ -60,3 +60,11 @@ def map_values(fn, values):
     if is_sequence(values):
         return vector([fn(float(v)) for v in values])
     return fn(float(values))
+
+
+def matrix(rows):
+    """A 2-D result from a list of rows: numpy array of float64, or a list of lists."""
+    rows = [list(r) for r in rows]
+    if _enabled:
+        return _numpy.array(rows, dtype=float).reshape(len(rows), len(rows[0]) if rows else 0)
+    return rows

@@ -10,7 +10,7 @@ package's library lock for the whole sequence, so threads cannot interleave.
 import ctypes
 import math
 
-from . import _arrays, _host
+from . import _arrays, _host, decay_energy
 from ._library import function, library_lock, locked
 from .errors import ExportError, InputError, RadphysError
 from .nuclides import Nuclide, parse_nuclide
@@ -27,6 +27,9 @@ QUANTITIES = {
     "activity": (2, "Bq"),
     "dose": (3, "Sv/h at 1 m"),
     "toxicity": (4, "Sv"),
+    # Derived from the activities by the host library (decay_energy.py).
+    "heat": (2, "W"),
+    "decays": (2, "decays"),
 }
 
 # Positive results of DECAY that are statuses, not column counts; the table is
@@ -57,13 +60,73 @@ class DecayResult:
     It unpacks as ``times, nuclides, table = decay(...)``.
     """
 
-    def __init__(self, times, codes, table, quantity):
+    def __init__(self, times, codes, table, quantity, unit=None):
         self.times = times
         self.codes = codes
         self.nuclides = [Nuclide.from_code(c).name for c in codes]
         self.table = table
         self.quantity = quantity
-        self.unit = QUANTITIES[quantity][1]
+        self.unit = unit or QUANTITIES[quantity][1]
+
+    def _derived(self, table, quantity, unit=None):
+        return DecayResult(self.times, list(self.codes), table, quantity, unit)
+
+    def in_unit(self, unit):
+        """The same table in another unit: "mCi", "dpm" (activity), "mg", "mol", "atoms" (mass),
+        "uSv/h", "mrem/h" (dose), "kW", "mW" (heat) ... A new DecayResult."""
+        if self.unit != QUANTITIES[self.quantity][1]:
+            raise InputError("in_unit() converts from the base unit %s; this table is in %s"
+                             % (QUANTITIES[self.quantity][1], self.unit))
+        rows, shown = decay_energy.converted_rows(self, unit)
+        return self._derived(decay_energy.matrix(rows), self.quantity, shown)
+
+    def heat(self, split=False, unit="W"):
+        """The decay heat of every nuclide at every time point (W, or ``unit``), from the
+        evaluated mean energies per decay; needs an activity or mass table.
+
+        With ``split=True``: {"alpha": ..., "beta": ..., "gamma": ...}, one
+        DecayResult per component (alpha: heavy particles and fission
+        fragments; beta: electrons; gamma: photons). Their ``total`` adds up
+        to the heat's. A stable nuclide's heat is 0.
+        """
+        activities = self._activities()
+        parts = {c: activities._derived(decay_energy.matrix(rows), "heat")
+                 for c, rows in decay_energy.heat_tables(activities).items()}
+        if unit != "W":
+            parts = {c: r.in_unit(unit) for c, r in parts.items()}
+        if split:
+            return parts
+        rows = [[sum(parts[c].table[r][j] for c in decay_energy.COMPONENTS) for j in range(len(self.codes))]
+                for r in range(len(self.times))]
+        return parts["alpha"]._derived(decay_energy.matrix(rows), "heat", parts["alpha"].unit)
+
+    def heat_dataframe(self, time_unit="s"):
+        """A pandas DataFrame of the heat in W: columns (nuclide, component) and the totals. Needs pandas."""
+        pandas = _optional("pandas")
+        parts = self.heat(split=True)
+        _factor, shown = unit_factor(time_unit, "time", "time unit")
+        columns = {}
+        for name, code in zip(self.nuclides, self.codes):
+            for c in decay_energy.COMPONENTS:
+                columns[(name, c)] = list(parts[c].column(code))
+        for c in decay_energy.COMPONENTS:
+            columns[("total", c)] = list(parts[c].total)
+        columns[("total", "all")] = [sum(v) for v in zip(*(parts[c].total for c in decay_energy.COMPONENTS))]
+        frame = pandas.DataFrame(columns, index=list(self.times_in(time_unit)))
+        frame.index.name = "time (%s)" % shown
+        return frame
+
+    def _activities(self):
+        if self.quantity == "activity" and self.unit == "Bq":
+            return self
+        if self.quantity == "mass" and self.unit == "g":
+            fn = function("GETBEQ")
+            with library_lock():
+                rows = [[fn(Nuclide.from_code(code).z, Nuclide.from_code(code).a, Nuclide.from_code(code).i,
+                            row[j]) for j, code in enumerate(self.codes)] for row in self.table]
+            return self._derived(decay_energy.matrix(rows), "activity")
+        raise InputError("the heat needs a table of activities (Bq) or masses (g), not %s in %s"
+                         % (self.quantity, self.unit))
 
     def __iter__(self):
         return iter((self.times, self.nuclides, self.table))
@@ -164,7 +227,7 @@ def _grid(end, points, start):
 
 
 @locked
-def decay(inventory, end, points=11, start=0.0, quantity="activity"):
+def decay(inventory, end, points=11, start=0.0, quantity="activity", unit=None, equilibrium=False):
     """Decays a mixture and returns its table over time.
 
     ``inventory``: {nuclide: amount} (or a list of (nuclide, amount) pairs, or
@@ -175,7 +238,14 @@ def decay(inventory, end, points=11, start=0.0, quantity="activity"):
     time points (1..1000). ``start``: 0 for a linear grid from 0 to ``end``;
     a positive start gives 0, then points spaced geometrically from ``start``
     to ``end``. ``quantity``: "activity" (Bq, the default), "mass" (g),
-    "dose" (Sv/h at 1 m) or "toxicity" (Sv).
+    "dose" (Sv/h at 1 m), "toxicity" (Sv), "heat" (W, from the evaluated
+    mean energies per decay) or "decays" (the number of decays from time 0
+    to each time point, the exact integral of the activity). ``unit``: the
+    table in another unit ("mCi", "dpm", "mol", "atoms", "kW", "uSv/h" ...).
+    ``equilibrium``: each parent starts with its short-lived descendants in
+    equilibrium (the rule of the dose rate's daughters; Cs-137 brings
+    Ba-137m), which then decay as parents of their own; a descendant that is
+    itself listed keeps its own amount.
 
     The library counts atoms: each nuclide shows its own mass (mass falls
     along an alpha chain, the helium carrying the rest), and in secular
@@ -196,6 +266,8 @@ def decay(inventory, end, points=11, start=0.0, quantity="activity"):
         raise InputError("quantity must be one of %s, not %r" % (", ".join(QUANTITIES), quantity)) from None
     end_s, points, start_s = _grid(end, points, start)
     parents = _parents(inventory)
+    if equilibrium:
+        parents = decay_energy.equilibrium_start(parents)
     table = (ctypes.c_double * (TABLE_ROWS * TABLE_COLUMNS))()
     run = function("DECAY")
     function("RESETMEM")()
@@ -214,7 +286,24 @@ def decay(inventory, end, points=11, start=0.0, quantity="activity"):
     times = _arrays.vector(table[r * TABLE_COLUMNS] for r in range(1, points + 1))
     codes = [int(round(table[c])) for c in range(1, count + 1)]
     values = _arrays.matrix_from_buffer(table, TABLE_COLUMNS, points, count)
-    return DecayResult(times, codes, values, quantity)
+    if quantity == "heat":
+        result = DecayResult(times, codes, values, "activity").heat()
+    elif quantity == "decays":
+        rows = decay_energy.cumulative_rows(parents, list(times), codes)
+        result = DecayResult(times, codes, decay_energy.matrix(rows), "decays")
+    else:
+        result = DecayResult(times, codes, values, quantity)
+    return result if unit is None else result.in_unit(unit)
+
+
+def cumulative_decays(inventory, end, points=11, start=0.0, unit=None, equilibrium=False):
+    """The number of decays of every nuclide from time 0 to each time point (a :class:`DecayResult`).
+
+    The exact integral of the Bateman solution, not a sum over the grid, so
+    one point at a late time is as accurate as many. Arguments as :func:`decay`.
+    For an interval from t1 to t2 see :meth:`Inventory.decays_between`.
+    """
+    return decay(inventory, end, points, start, "decays", unit, equilibrium)
 
 
 @locked
@@ -288,9 +377,45 @@ class Inventory:
         return Inventory._of({Nuclide.from_code(code): last[c] for c, code in enumerate(result.codes)
                               if last[c] > 0})
 
-    def decay_table(self, end, points=11, start=0.0, quantity="activity"):
+    def decay_table(self, end, points=11, start=0.0, quantity="activity", unit=None, equilibrium=False):
         """The inventory decayed over a time grid, as :func:`decay` (a :class:`DecayResult`)."""
-        return decay(self, end, points, start, quantity)
+        return decay(self, end, points, start, quantity, unit, equilibrium)
+
+    def with_equilibrium(self):
+        """A new Inventory: each nuclide with its short-lived descendants in equilibrium added
+        (Cs-137 brings Ba-137m; the rule of the dose rate's daughters). A descendant held
+        already keeps its own amount. Then ``.dose_rate()``, ``.spectrum()``, ``.heat()``
+        describe the source as it is once its daughters have grown in."""
+        grams = {}
+        for n, g in decay_energy.equilibrium_start(list(self._grams.items())):
+            grams[n] = grams.get(n, 0.0) + g
+        return Inventory._of(grams)
+
+    def decays_between(self, t1, t2):
+        """{name: decays} of every nuclide between times ``t1`` and ``t2`` (s or strings, t1 <= t2).
+
+        The inventory is decayed to t1 and the decays from there to t2 are the
+        exact integral: no difference of two large counts.
+        """
+        s1, s2 = to_base(t1, "time", "t1"), to_base(t2, "time", "t2")
+        if not (0 <= s1 <= s2 and math.isfinite(s2)):
+            raise InputError("the interval must have 0 <= t1 <= t2, not %r .. %r" % (t1, t2))
+        start = self.decay(s1)
+        if s2 == s1 or not start._grams:
+            return {name: 0.0 for name in start.nuclides}
+        result = cumulative_decays(start, s2 - s1, points=1)
+        function("RESETMEM")()
+        return {name: result.table[-1][j] for j, name in enumerate(result.nuclides)}
+
+    def heat(self):
+        """The decay heat of the inventory as it is, W: {"alpha", "beta", "gamma", "total"}."""
+        out = {c: 0.0 for c in decay_energy.COMPONENTS}
+        for name, bq in self.activities().items():
+            e = decay_energy.decay_energy(name)
+            for c in decay_energy.COMPONENTS:
+                out[c] += bq * e[c] * decay_energy.JOULE_PER_EV
+        out["total"] = sum(out[c] for c in decay_energy.COMPONENTS)
+        return out
 
     def spectrum(self, kind="all"):
         """The photon spectrum of the inventory as it is: a :class:`radphys.LineList`, energies descending.

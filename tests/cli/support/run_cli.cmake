@@ -8,7 +8,8 @@ function(run_cli)
   set(rc "${rc}" PARENT_SCOPE)
 endfunction()
 
-# check_cli_cases(<case>...): each case is "<exit code>|<regex>|<arg>;<arg>...";
+# check_cli_cases(<case>...): each case is "<exit code>|<regex>|<arg>,<arg>..."
+# (the arguments follow the last "|", so the regex may use alternatives);
 # the command runs with the arguments and must exit with the code, and its
 # standard output followed by its standard error must match the regex. All
 # failures are reported together.
@@ -19,7 +20,7 @@ function(check_cli_cases)
     string(SUBSTRING "${case}" 0 ${first} expected_rc)
     math(EXPR rest_start "${first} + 1")
     string(SUBSTRING "${case}" ${rest_start} -1 rest)
-    string(FIND "${rest}" "|" second)
+    string(FIND "${rest}" "|" second REVERSE)  # the regex may hold "|"
     string(SUBSTRING "${rest}" 0 ${second} expected)
     math(EXPR args_start "${second} + 1")
     string(SUBSTRING "${rest}" ${args_start} -1 arguments)
