@@ -7,7 +7,8 @@ src/interface/interface.txt (format: docs/interface.md).
         listed declaration (result type, name, parameter types and names),
         the 24 plain ones as RADPHYS_API ... RADPHYS_CALL C functions and the
         seven members as static members of MathFuncs::MyMathFuncs; its
-        version macros say VERSION (CMake's project version).
+        comments name exactly the listed status values; its version macros
+        say VERSION (CMake's project version).
     check_interface.py python SOURCE_DIR VERSION
         The Python package (python/radphys, imported without loading the
         library): its function table names every export with the listed
@@ -54,7 +55,7 @@ def normalize(text):
     return text.replace("( ", "(").replace(" )", ")")
 
 
-def check_header(source_dir, version, exports):
+def check_header(source_dir, version, exports, statuses):
     problems = []
     with open(os.path.join(source_dir, "include", "radphys.h"), encoding="utf-8") as f:
         header = f.read()
@@ -89,6 +90,20 @@ def check_header(source_dir, version, exports):
     for name in declared:
         if name not in exports:
             problems.append("include/radphys.h declares %s, which the list does not have" % name)
+
+    # The header states the codes in its comments, in prose ("-2 as
+    # HALFLIFE"): it names exactly the list's negative status values, and
+    # DECAY's positive ones.
+    comments = " ".join(re.findall(r"/\*(.*?)\*/", header, flags=re.S))
+    named = {int(float(v)) for v in re.findall(r"(?<![\w.])(-\d+(?:\.0)?)(?!\d)", comments)}
+    listed = {value for value, _ in statuses.values() if value < 0}
+    for value in sorted(named - listed):
+        problems.append("include/radphys.h names the code %d, which is no status of the list" % value)
+    for value in sorted(listed - named):
+        problems.append("include/radphys.h never mentions the status %d" % value)
+    for value in sorted(v for v, _ in statuses.values() if v > 0):
+        if not re.search(r"(?<![\w.-])%d(?![\w.])" % value, comments):
+            problems.append("include/radphys.h never mentions DECAY's status %d" % value)
 
     major, minor, patch = (int(x) for x in version.split("."))
     macros = dict(re.findall(r"^#define (RADPHYS_VERSION\w*) (.+)$", header, flags=re.M))
@@ -151,7 +166,7 @@ def main():
     what, source_dir, version = sys.argv[1:]
     exports, statuses = read_interface(os.path.join(source_dir, "src", "interface", "interface.txt"))
     if what == "header":
-        problems = check_header(source_dir, version, exports)
+        problems = check_header(source_dir, version, exports, statuses)
     else:
         problems = check_python(source_dir, version, exports, statuses)
     for p in problems:
