@@ -6,6 +6,7 @@
 #include "arguments.h"
 #include "command.h"
 #include "materials.h"
+#include "status_codes.h"
 #include "table_output.h"
 #include "units.h"
 
@@ -37,7 +38,7 @@ const char kHelp[] =
 const char* failureText(double code) {
     if (code == -10) return "lies below the material's first tabulated energy (about 1 keV)";
     if (code == -9) return "lies outside the tables (they end at 20 MeV)";
-    if (code == -2) return "cannot be used: the row holds no data (rows 1..92 and 120..154 do)";
+    if (code == radphys::kCoefficientRowUnknown) return "cannot be used: the row holds no data (rows 1..92 and 120..154 do)";
     return "was refused by the library";
 }
 

@@ -7,6 +7,7 @@
 #include "arguments.h"
 #include "command.h"
 #include "materials.h"
+#include "status_codes.h"
 #include "table_output.h"
 #include "units.h"
 
@@ -42,7 +43,7 @@ const std::string& requireValue(const Arguments& a, const char* option) {
 const char* failureText(double code) {
     if (code == -10) return "the energy lies below the material's first tabulated energy (about 1 keV)";
     if (code == -9) return "the energy lies outside the tables (they end at 20 MeV)";
-    if (code == -2) return "the material's row holds no data (rows 1..92 and 120..154 do)";
+    if (code == radphys::kCoefficientRowUnknown) return "the material's row holds no data (rows 1..92 and 120..154 do)";
     return "the library could not attenuate";
 }
 

@@ -7,6 +7,7 @@
 #include "decay_run.h"
 #include "inventory_lines.h"
 #include "nuclide_names.h"
+#include "status_codes.h"
 #include "table_output.h"
 #include "units.h"
 
@@ -72,7 +73,7 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     bool combinedHere = false;
     if (n >= 0) {
         for (int32_t k = 1; k <= n; ++k) lines.push_back({energies[k], yields[k]});
-    } else if (n == -16) {
+    } else if (n == radphys::kInventoryTooManyLines) {
         lines = CombineInventoryLines(lib, members, gammaOnly);
         combinedHere = true;
     } else {

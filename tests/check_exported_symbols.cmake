@@ -1,17 +1,17 @@
-# Compares the dynamic symbols that the shared library defines with the public
-# interface: 24 plain C names and the seven MathFuncs::MyMathFuncs members.
-set(expected
-  DECAY GETABSORB GETATTEN GETBEQ GETBUILDUP GETDOSE GETELEM_ATTEN
-  GETELEM_ATTEN_ENG GETENERGYMIN GETEXPOSURE GETGAMMA GETMASS GETMAT_ATTEN
-  GETMCNPWT GETPHOTONS GETSV GETTOXIC GETVERSION GETXRAYS HALFLIFE
-  LOAD_BUILDUPT LOAD_SHIELD RESETMEM SETENERGYMIN
-  _ZN9MathFuncs11MyMathFuncs10LISTCONSOLEPdPiS2_i
-  _ZN9MathFuncs11MyMathFuncs11PHOTONATTENEd
-  _ZN9MathFuncs11MyMathFuncs12LOAD_TAYLORSEPdS1_S1_S1_
-  _ZN9MathFuncs11MyMathFuncs12PHOTONENGABSEd
-  _ZN9MathFuncs11MyMathFuncs16GETMAT_ATTEN_ENGEPiPdS2_
-  _ZN9MathFuncs11MyMathFuncs6GETMFPEd
-  _ZN9MathFuncs11MyMathFuncs9GETIDXTABEPdPii)
+# Compares the dynamic symbols that the shared library defines with the
+# interface list (src/interface/interface.txt): the Linux symbols of its 24
+# plain C names and seven MathFuncs::MyMathFuncs members, nothing else.
+#   cmake -DLIBRARY=libradphys.so [-DINTERFACE=interface.txt] -P check_exported_symbols.cmake
+cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/RadphysInterfaceList.cmake)
+if(NOT INTERFACE)
+  set(INTERFACE ${CMAKE_CURRENT_LIST_DIR}/../src/interface/interface.txt)
+endif()
+radphys_read_interface(${INTERFACE})
+set(expected)
+foreach(name IN LISTS RADPHYS_EXPORTS)
+  list(APPEND expected ${RADPHYS_EXPORT_${name}_LINUX})
+endforeach()
 execute_process(COMMAND nm -D --defined-only ${LIBRARY}
   OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

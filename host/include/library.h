@@ -10,38 +10,12 @@
 namespace radphys::host {
 
 struct RadphysLibrary {
-    int32_t (*SETENERGYMIN)(int32_t) = nullptr;
-    int32_t (*GETENERGYMIN)() = nullptr;
-    int32_t (*GETVERSION)() = nullptr;
-    double (*HALFLIFE)(int32_t, int32_t, int32_t) = nullptr;
-    double (*GETBEQ)(int32_t, int32_t, int32_t, double) = nullptr;
-    double (*GETMASS)(int32_t, int32_t, int32_t, double) = nullptr;
-    double (*GETTOXIC)(int32_t, int32_t, int32_t, double) = nullptr;
-    int32_t (*DECAY)(double*, int32_t, int32_t, int32_t, double, double, double, int32_t, int32_t) = nullptr;
-    int32_t (*RESETMEM)() = nullptr;
-    int32_t (*GETGAMMA)(double*, double*, int32_t, int32_t, int32_t) = nullptr;
-    int32_t (*GETXRAYS)(double*, double*, int32_t, int32_t, int32_t) = nullptr;
-    int32_t (*GETPHOTONS)(double*, double*, int32_t, int32_t, int32_t) = nullptr;
-    double (*GETDOSE)(int32_t, int32_t, int32_t) = nullptr;
-    double (*GETSV)(int32_t, int32_t, int32_t, double) = nullptr;
-    double (*GETMCNPWT)(int32_t, int32_t, int32_t) = nullptr;
-    double (*GETELEM_ATTEN)(int32_t, double) = nullptr;
-    double (*GETELEM_ATTEN_ENG)(int32_t, double) = nullptr;
-    double (*GETMAT_ATTEN)(const int32_t*, const double*, const double*) = nullptr;
-    double (*GETABSORB)(double) = nullptr;
-    double (*GETEXPOSURE)(double) = nullptr;
-    int32_t (*LOAD_SHIELD)(const double*, const double*) = nullptr;
-    double (*GETATTEN)(int32_t, int32_t, int32_t) = nullptr;
-    int32_t (*LOAD_BUILDUPT)(const double*, int32_t, int32_t) = nullptr;
-    double (*GETBUILDUP)(double, double) = nullptr;
-    // Static members of MathFuncs::MyMathFuncs, bound by their mangled names.
-    int32_t (*GETIDXTAB)(double*, int32_t*, int32_t) = nullptr;
-    int32_t (*LISTCONSOL)(double*, int32_t*, int32_t*, int32_t) = nullptr;
-    double (*GETMAT_ATTEN_ENG)(int32_t*, double*, double*) = nullptr;
-    double (*PHOTONATTEN)(double) = nullptr;
-    double (*PHOTONENGABS)(double) = nullptr;
-    double (*GETMFP)(double) = nullptr;
-    int32_t (*LOAD_TAYLORS)(double*, double*, double*, double*) = nullptr;
+    // One pointer per export, named and typed as in include/radphys.h; the
+    // table is generated from the interface list (src/interface/interface.txt).
+    // The seven MathFuncs::MyMathFuncs members are bound by their mangled names.
+#define RADPHYS_EXPORT(result, name, params, symbol) result(*name) params = nullptr;
+#include "radphys_exports.inc"
+#undef RADPHYS_EXPORT
 
     std::string path;  // where the library was found
 };

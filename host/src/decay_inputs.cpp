@@ -4,6 +4,7 @@
 
 #include "host_error.h"
 #include "library.h"
+#include "status_codes.h"
 
 namespace radphys::host {
 
@@ -23,25 +24,25 @@ double GramsOfAmount(const RadphysLibrary& lib, NuclideIdentity id, const Amount
 
 std::string DecayStatusText(int32_t status) {
     switch (status) {
-        case -2: return "the nuclide is outside the ranges Z 1..110, A 1..270, isomer 0..2";
-        case -3: return "the amount must be above 0, finite, and keep the mixture's total at or below 1e300 g";
-        case -4: return "the number of time points must lie between 1 and 1000";
-        case -5: return "the start and end times must be finite with 0 <= start <= end";
-        case -6: return "the time grid or mode differs from the one of the mixture";
-        case -8:
+        case kNuclideNotFound: return "the nuclide is outside the ranges Z 1..110, A 1..270, isomer 0..2";
+        case kDecayAmountNotPositive: return "the amount must be above 0, finite, and keep the mixture's total at or below 1e300 g";
+        case kDecayPointCountInvalid: return "the number of time points must lie between 1 and 1000";
+        case kDecayGridInconsistent: return "the start and end times must be finite with 0 <= start <= end";
+        case kDecayGridChanged: return "the time grid or mode differs from the one of the mixture";
+        case kMassBalanceFailed:
             return "atoms were lost: the chain lists more nuclides than the 98 a mixture carries "
                    "per parent";
-        case -15: return "the mixture needs more than 300 nuclide columns";
-        case -18: return "a value of the table would leave the range of doubles (amounts near 1e308)";
-        case 93: return "the chain needs more than 300 decay paths or 100 generations";
-        case 98: return "the nuclide, or a daughter in its chain, is not in the data set";
+        case kResultColumnsExhausted: return "the mixture needs more than 300 nuclide columns";
+        case kResultOutOfRange: return "a value of the table would leave the range of doubles (amounts near 1e308)";
+        case kDecayChainTooLarge: return "the chain needs more than 300 decay paths or 100 generations";
+        case kDecayNuclideAbsent: return "the nuclide, or a daughter in its chain, is not in the data set";
         default: return status < 0 ? "the decay failed (code " + std::to_string(status) + ")" : "";
     }
 }
 
 bool IsDecayFailure(int32_t r, const double* table) {
     if (r < 0) return true;
-    return (r == 12 || r == 93 || r == 98) && table[r] == 0.0;
+    return (r == kDecayListFull || r == kDecayChainTooLarge || r == kDecayNuclideAbsent) && table[r] == 0.0;
 }
 
 }  // namespace radphys::host

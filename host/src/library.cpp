@@ -92,37 +92,9 @@ bool LoadRadphys(RadphysLibrary& lib, std::string& error) {
 namespace {
 
 void bindAll(void* handle, RadphysLibrary& lib) {
-    bind(handle, lib.SETENERGYMIN, "SETENERGYMIN");
-    bind(handle, lib.GETENERGYMIN, "GETENERGYMIN");
-    bind(handle, lib.GETVERSION, "GETVERSION");
-    bind(handle, lib.HALFLIFE, "HALFLIFE");
-    bind(handle, lib.GETBEQ, "GETBEQ");
-    bind(handle, lib.GETMASS, "GETMASS");
-    bind(handle, lib.GETTOXIC, "GETTOXIC");
-    bind(handle, lib.DECAY, "DECAY");
-    bind(handle, lib.RESETMEM, "RESETMEM");
-    bind(handle, lib.GETGAMMA, "GETGAMMA");
-    bind(handle, lib.GETXRAYS, "GETXRAYS");
-    bind(handle, lib.GETPHOTONS, "GETPHOTONS");
-    bind(handle, lib.GETDOSE, "GETDOSE");
-    bind(handle, lib.GETSV, "GETSV");
-    bind(handle, lib.GETMCNPWT, "GETMCNPWT");
-    bind(handle, lib.GETELEM_ATTEN, "GETELEM_ATTEN");
-    bind(handle, lib.GETELEM_ATTEN_ENG, "GETELEM_ATTEN_ENG");
-    bind(handle, lib.GETMAT_ATTEN, "GETMAT_ATTEN");
-    bind(handle, lib.GETABSORB, "GETABSORB");
-    bind(handle, lib.GETEXPOSURE, "GETEXPOSURE");
-    bind(handle, lib.LOAD_SHIELD, "LOAD_SHIELD");
-    bind(handle, lib.GETATTEN, "GETATTEN");
-    bind(handle, lib.LOAD_BUILDUPT, "LOAD_BUILDUPT");
-    bind(handle, lib.GETBUILDUP, "GETBUILDUP");
-    bind(handle, lib.GETIDXTAB, "_ZN9MathFuncs11MyMathFuncs9GETIDXTABEPdPii");
-    bind(handle, lib.LISTCONSOL, "_ZN9MathFuncs11MyMathFuncs10LISTCONSOLEPdPiS2_i");
-    bind(handle, lib.GETMAT_ATTEN_ENG, "_ZN9MathFuncs11MyMathFuncs16GETMAT_ATTEN_ENGEPiPdS2_");
-    bind(handle, lib.PHOTONATTEN, "_ZN9MathFuncs11MyMathFuncs11PHOTONATTENEd");
-    bind(handle, lib.PHOTONENGABS, "_ZN9MathFuncs11MyMathFuncs12PHOTONENGABSEd");
-    bind(handle, lib.GETMFP, "_ZN9MathFuncs11MyMathFuncs6GETMFPEd");
-    bind(handle, lib.LOAD_TAYLORS, "_ZN9MathFuncs11MyMathFuncs12LOAD_TAYLORSEPdS1_S1_S1_");
+#define RADPHYS_EXPORT(result, name, params, symbol) bind(handle, lib.name, symbol);
+#include "radphys_exports.inc"
+#undef RADPHYS_EXPORT
 }
 
 }  // namespace

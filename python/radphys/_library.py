@@ -28,6 +28,7 @@ _p_int32 = ctypes.POINTER(ctypes.c_int32)
 
 #: The 31 exports: Python name -> (symbol in the library, result type, argument types).
 #: Seven are static members of MathFuncs::MyMathFuncs, bound by their mangled names.
+#: The test interface_python checks this table against src/interface/interface.txt.
 SIGNATURES = {
     "SETENERGYMIN": ("SETENERGYMIN", _c_int32, [_c_int32]),
     "GETENERGYMIN": ("GETENERGYMIN", _c_int32, []),

@@ -16,7 +16,9 @@ returns a sentinel value for a failure. The hierarchy:
 
 The library reports failures as negative results of the export's own type
 (and DECAY also as the positive statuses 12, 93 and 98). The tables below
-give each code's meaning (the same as in include/radphys.h).
+give each code's meaning (the same as in include/radphys.h); the test
+interface_python checks each export's codes against the interface list,
+src/interface/interface.txt.
 """
 
 _IDENTITY = "nuclide identity out of range (Z 1..110, A 1..270, I 0..2)"

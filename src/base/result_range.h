@@ -9,12 +9,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "status_codes.h"
+
 namespace radphys {
 
-inline constexpr int32_t kResultOutOfRangeCode = -18;
-inline constexpr double kResultOutOfRange = -18.0;
-
-// `value` when it is finite, the out-of-range code otherwise.
+// `value` when it is finite, kResultOutOfRange (status_codes.h) otherwise.
 inline double FiniteOrOutOfRange(double value) { return std::isfinite(value) ? value : kResultOutOfRange; }
 
 }  // namespace radphys

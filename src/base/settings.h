@@ -3,9 +3,12 @@
 
 #include <cstdint>
 
+#include "radphys.h"
+
 namespace radphys {
 
-inline constexpr int32_t kLibraryVersion = 101;
+// GETVERSION's value: the public header's, which follows the project version.
+inline constexpr int32_t kLibraryVersion = RADPHYS_VERSION;
 
 // A photon line counts only when its energy (eV) lies strictly above the
 // cut-off. 0 at load; never negative.

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "status_codes.h"
+
 namespace radphys {
 
 enum class CoefficientColumn {
@@ -11,10 +13,10 @@ enum class CoefficientColumn {
     kMassEnergyAbsorption,   // mu_en/rho, cm^2/g
 };
 
-// Failure results of RowLookup, in the order they are checked.
-inline constexpr double kCoefficientEnergyOutOfRange = -9.0;  // E <= 0 (or NaN), or above the row
-inline constexpr double kCoefficientRowUnknown = -2.0;        // row outside 1..154, or without points
-inline constexpr double kCoefficientEnergyBelowRow = -10.0;   // E below the row's first point
+// Failure results of RowLookup, in the order they are checked (status_codes.h):
+// kCoefficientEnergyOutOfRange (E <= 0 or NaN, or above the row),
+// kCoefficientRowUnknown (row outside 1..154, or without points),
+// kCoefficientEnergyBelowRow (E below the row's first point).
 
 // The coefficient of `row` at energyEv, log-log interpolated on the row's
 // grid (see log_log_grid.h), or one of the failure results above.

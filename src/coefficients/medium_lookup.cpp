@@ -20,7 +20,7 @@ double LowEnergyAbsorptionFit(double x) {
 }
 
 double MediumLookup(const MediumTable& table, double energyEv) {
-    if (!(energyEv > 0.0)) return kMediumEnergyOutOfRange;
+    if (!(energyEv > 0.0)) return kCoefficientEnergyOutOfRange;
     const double x = LogEnergyMeV(energyEv);
     const GridValue v = InterpolateLogLog(
         table.slotCount, x, [&](int32_t k) { return table.slots[k].logEnergy; },
@@ -30,7 +30,7 @@ double MediumLookup(const MediumTable& table, double energyEv) {
         case GridPlace::kBelowFirst: return LowEnergyAbsorptionFit(x);
         case GridPlace::kAboveLast: break;
     }
-    return kMediumEnergyOutOfRange;
+    return kCoefficientEnergyOutOfRange;
 }
 
 double TissueAbsorption(double energyEv) { return MediumLookup(kTissueAbsorption, energyEv); }

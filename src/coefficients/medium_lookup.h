@@ -4,15 +4,14 @@
 
 #include "coefficients/coefficient_tables.h"
 
-namespace radphys {
+#include "status_codes.h"
 
-// Energy not positive (or not a number), or above the table's last point.
-inline constexpr double kMediumEnergyOutOfRange = -9.0;
+namespace radphys {
 
 // mu_en/rho (cm^2/g) of the medium at energyEv, log-log interpolated between
 // the table's points. Below the first point (1 keV) the low-energy fit
 // exp(0.0197 x^3 + 0.233 x^2 - 2.1729 x - 11.421), x = ln(E / MeV), takes
-// over, so this never fails at low energies; kMediumEnergyOutOfRange for
+// over, so this never fails at low energies; kCoefficientEnergyOutOfRange for
 // E <= 0 or E above 20 MeV.
 double MediumLookup(const MediumTable& table, double energyEv);
 

@@ -30,7 +30,7 @@ int32_t BuildDecayPaths(int32_t z, int32_t a, int32_t i, DecayPaths& paths) {
     paths.pathCount = 0;
 
     const ResolvedNuclide parent = LookupAnyIdentity(z, a, i);
-    if (!parent.found()) return kPathsNuclideAbsent;
+    if (!parent.found()) return kDecayNuclideAbsent;
     paths.memberRow[0][0] = parent.row;
     paths.pathWeight[0] = 1.0;
     paths.pathCount = 1;
@@ -60,14 +60,14 @@ int32_t BuildDecayPaths(int32_t z, int32_t a, int32_t i, DecayPaths& paths) {
             const double perPercent = percentSum > 0.0 ? 1.0 / percentSum : kPercent;
             for (int32_t b = branches.row; b < branches.row + branches.branchCount; ++b) {
                 const int32_t daughter = DaughterRow(member, b);
-                if (daughter < 1) return kPathsNuclideAbsent;
+                if (daughter < 1) return kDecayNuclideAbsent;
                 const double weight = weightBefore * (kNuclideRows[b].branchPercent * perPercent);
                 if (b == branches.row) {
                     paths.memberRow[p][g + 1] = daughter;
                     paths.pathWeight[p] = weight;
                     continue;
                 }
-                if (paths.pathCount == kMaxDecayPaths) return kPathsCapacityExceeded;
+                if (paths.pathCount == kMaxDecayPaths) return kDecayChainTooLarge;
                 const int32_t q = paths.pathCount++;
                 std::memcpy(paths.memberRow[q], paths.memberRow[p], sizeof(int32_t) * static_cast<size_t>(g + 1));
                 paths.memberRow[q][g + 1] = daughter;
@@ -88,7 +88,7 @@ int32_t BuildDecayPaths(int32_t z, int32_t a, int32_t i, DecayPaths& paths) {
         }
         if (!anyOpen) return kPathsBuilt;
         // An open path at the last generation would need one more member.
-        if (generation == kMaxGenerations) return kPathsCapacityExceeded;
+        if (generation == kMaxGenerations) return kDecayChainTooLarge;
     }
 }
 

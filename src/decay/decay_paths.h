@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "status_codes.h"
+
 #include "base/capacities.h"
 
 namespace radphys {
@@ -23,11 +25,11 @@ struct DecayPaths {
     int32_t pathLength[kMaxDecayPaths]; // members, up to and including the stable end
 };
 
+// Results of BuildDecayPaths: kPathsBuilt, or DECAY's own statuses
+// kDecayNuclideAbsent (the parent, or a daughter in its chain, is not in the
+// data set) and kDecayChainTooLarge (more than 300 paths or more than 100
+// generations would be needed).
 inline constexpr int32_t kPathsBuilt = 0;
-// The parent, or a daughter in its chain, is not in the data set.
-inline constexpr int32_t kPathsNuclideAbsent = -2;
-// More than 300 paths or more than 100 generations would be needed.
-inline constexpr int32_t kPathsCapacityExceeded = -7;
 
 // Unfolds the chain of (z, a, i), which the caller has checked to lie in
 // 1..110, 1..270, 0..2. Path 1 follows the first branch row of every member;

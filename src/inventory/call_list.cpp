@@ -28,7 +28,7 @@ int32_t ListTimePoint(CallList& list, const double* memberAmount, int32_t member
         const bool present =
             memberAmount[j] > kPresenceThreshold || (activity > 0.0 && activity >= activityThreshold);
         if (!present) continue;
-        if (table.nuclideCount == kCallTableNuclides) return kCallListFull;
+        if (table.nuclideCount == kCallTableNuclides) return kDecayListFull;
         const int32_t position = table.nuclideCount++;
         list.positionOfMember[j] = position;
         list.memberAt[position] = j;

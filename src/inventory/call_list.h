@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "status_codes.h"
+
 #include "decay/inventory_solver.h"
 #include "inventory/result_store.h"
 
@@ -25,10 +27,6 @@ inline constexpr double kPresenceThreshold = 1e-25;
 inline constexpr double kPresenceActivityShare = 1e-6;
 
 inline constexpr int32_t kListed = 0;
-// A further nuclide would exceed the call table (unreachable: a call lists
-// no more nuclides than its chain has members, and the table holds as many
-// as the largest chain the solver accepts).
-inline constexpr int32_t kCallListFull = 12;
 
 struct CallList {
     // List position of each chain member (index into PreparedChain's
@@ -48,8 +46,10 @@ void StartCallList(CallList& list, const PreparedChain* chain, int32_t points, C
 // Takes the amounts of time point `point` (0-based; memberAmount in the
 // order of the chain's ascending member rows): appends every newly present
 // member, then records every listed nuclide's amount at this point (also
-// when it has fallen below the threshold). kCallListFull when a new
-// nuclide finds the list full; the list is then unusable.
+// when it has fallen below the threshold). kDecayListFull when a new
+// nuclide finds the list full (unreachable: a call lists no more nuclides
+// than its chain has members, and the table holds as many as the largest
+// chain the solver accepts); the list is then unusable.
 int32_t ListTimePoint(CallList& list, const double* memberAmount, int32_t memberCount, int32_t point,
                       CallTable& table);
 

@@ -111,7 +111,7 @@ double ParentAtomicMass(int32_t z, int32_t a, int32_t i) {
 // order. They judge the call's own grid: a remembered grid passed them when
 // it was taken over, so a call on it passes them too.
 int32_t CheckArguments(int32_t z, int32_t a, int32_t i, double amount, const RememberedGrid& grid) {
-    if (!IdentityInRange(z, a, i)) return kDecayIdentityOutOfRange;
+    if (!IdentityInRange(z, a, i)) return kNuclideNotFound;
     if (!(amount > 0.0) || !std::isfinite(amount)) return kDecayAmountNotPositive;
     if (grid.startTime > grid.endTime) return kDecayGridInconsistent;
     if (grid.pointCount < 1 || grid.pointCount > kMaxTimePoints) return kDecayPointCountInvalid;
@@ -124,15 +124,15 @@ int32_t CheckArguments(int32_t z, int32_t a, int32_t i, double amount, const Rem
 // 0, or the call's failing result.
 int32_t EvaluateChain(int32_t z, int32_t a, int32_t i, double amount, double end, int32_t points) {
     const int32_t built = BuildDecayPaths(z, a, i, work.paths);
-    if (built != kPathsBuilt) return built + kChainStatusOffset;
+    if (built != kPathsBuilt) return built;
     // A chain beyond the prepared tables is refused like one beyond the paths.
-    if (PrepareChain(work.paths, work.chain) != kSolveOk) return kPathsCapacityExceeded + kChainStatusOffset;
+    if (PrepareChain(work.paths, work.chain) != kSolveOk) return kDecayChainTooLarge;
 
     const int32_t members = work.chain.memberCount;
     StartCallList(work.list, &work.chain, points, work.table);
     for (int32_t n = 0; n < points; ++n) {
         SolveInventory(work.chain, work.table.time[n], amount, end, work.memberAmount);
-        if (ListTimePoint(work.list, work.memberAmount, members, n, work.table) == kCallListFull)
+        if (ListTimePoint(work.list, work.memberAmount, members, n, work.table) == kDecayListFull)
             return kDecayListFull;
     }
     AssignCodes(work.list, work.chain, work.table);
@@ -179,13 +179,13 @@ int32_t Decay(double* table, int32_t z, int32_t a, int32_t i, double amount, dou
         }
     }
 
-    if (MergeCall(work.table, amount) == kResultColumnsExhausted) return kDecayResultColumnsExhausted;
+    if (MergeCall(work.table, amount) == kResultColumnsExhausted) return kResultColumnsExhausted;
     ZeroHostTable(table);
-    if (CheckMassBalance() == kMassBalanceFailed) return kDecayMassBalanceFailed;
+    if (CheckMassBalance() == kMassBalanceFailed) return kMassBalanceFailed;
     WriteStoredResults(table, mode);
     if (!WrittenCellsFinite(table)) {
         ZeroHostTable(table);
-        return kDecayResultOutOfRange;
+        return kResultOutOfRange;
     }
     return StoredResultCount();
 }

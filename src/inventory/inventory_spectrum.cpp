@@ -55,10 +55,10 @@ int32_t InventorySpectrum(double* energies, double* yields, SpectrumLines lines)
         // Codes are whole numbers below kFirstUncarriedCode; anything else
         // names no nuclide (and must not reach an integer conversion).
         const double code = StoredResultCell(0, u);
-        if (!(code >= 0.0 && code < kFirstUncarriedCode)) return kInventoryNuclideAbsent;
+        if (!(code >= 0.0 && code < kFirstUncarriedCode)) return kNuclideNotFound;
         const DecodedCode id = DecodeNuclideCode(static_cast<int32_t>(code));
         const ResolvedNuclide nuclide = ResolveNuclide(id.z, id.a, id.i);
-        if (!nuclide.found()) return kInventoryNuclideAbsent;
+        if (!nuclide.found()) return kNuclideNotFound;
         w.row[u] = nuclide.row;
         const double mass = StoredResultCell(lastPoint, u);
         // A mass that is no finite number has no share of the activity.
@@ -70,7 +70,7 @@ int32_t InventorySpectrum(double* energies, double* yields, SpectrumLines lines)
         if (withXrays) lineCount += LinesOfRow(LineTable::kXray, nuclide.row).count;
     }
     if (lineCount > kMaxWorkListLines) return kInventoryTooManyLines;
-    if (massOutOfRange) return kInventoryResultOutOfRange;
+    if (massOutOfRange) return kResultOutOfRange;
     // The shares do not depend on the unit of mass. Where the activities of
     // the stored masses overflow (masses near the largest doubles), they are
     // taken again per largest mass, which keeps every activity and their sum
@@ -91,7 +91,7 @@ int32_t InventorySpectrum(double* energies, double* yields, SpectrumLines lines)
         const double share = w.weight[u] / totalActivity;
         // Stored masses are not negative, so every share lies in 0..1; a
         // store that broke that could not give yields per decay.
-        if (!std::isfinite(share)) return kInventoryResultOutOfRange;
+        if (!std::isfinite(share)) return kResultOutOfRange;
         AppendRun(w, m, LinesOfRow(LineTable::kGamma, w.row[u]), share);
         if (withXrays) AppendRun(w, m, LinesOfRow(LineTable::kXray, w.row[u]), share);
     }
@@ -101,7 +101,7 @@ int32_t InventorySpectrum(double* energies, double* yields, SpectrumLines lines)
     // spectrum of a larger inventory shares.
     const SpectrumMergeWork merge{w.order, w.mergedEnergy, w.mergedYield, w.runStart, w.runPosition};
     const int32_t runs = MergeSpectrumLines(w.energy, w.yield, m, merge, energies, yields);
-    if (runs == kSpectrumMergeNotFinite) return kInventoryResultOutOfRange;
+    if (runs == kSpectrumMergeNotFinite) return kResultOutOfRange;
     return runs;
 }
 

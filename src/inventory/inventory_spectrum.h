@@ -6,18 +6,12 @@
 
 #include <cstdint>
 
+#include "status_codes.h"
+
 namespace radphys {
 
 // Which tables the spectrum draws on.
 enum class SpectrumLines { kGammaOnly, kGammaAndXrays };
-
-// The store holds a nuclide code that names no nuclide of the data set.
-inline constexpr int32_t kInventoryNuclideAbsent = -2;
-// The inventory's lines do not fit the work list of kMaxWorkListLines
-// entries.
-inline constexpr int32_t kInventoryTooManyLines = -16;
-// A share of the activity that is no finite number (nothing written).
-inline constexpr int32_t kInventoryResultOutOfRange = -18;
 
 // True when the decay result store holds at least one nuclide; only then do
 // the photon exports answer the identity (0, 0, 0) with a spectrum.
@@ -29,7 +23,7 @@ bool InventoryHoldsNuclides();
 // energy cut-off. Element 0 and elements beyond R are never written.
 //
 // Choices where the stored inventory leaves the answer open:
-//  - A nuclide code that names no nuclide: kInventoryNuclideAbsent, nothing
+//  - A nuclide code that names no nuclide: kNuclideNotFound, nothing
 //    written.
 //  - More lines than the work list holds (kMaxWorkListLines, 999): the
 //    spectrum would have to be cut somewhere arbitrary, so the call is refused
@@ -42,7 +36,7 @@ bool InventoryHoldsNuclides();
 //    shares without leaving the range of doubles. A stored mass that is no
 //    finite number (sums of amounts near the largest doubles), or a yield
 //    that is still no finite number (negative masses whose activities
-//    cancel), gives kInventoryResultOutOfRange, nothing written.
+//    cancel), gives kResultOutOfRange, nothing written.
 // The work lists are fixed arrays on the call's stack; nothing is allocated.
 int32_t InventorySpectrum(double* energies, double* yields, SpectrumLines lines);
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "status_codes.h"
+
 #include "base/capacities.h"
 
 namespace radphys {
@@ -45,12 +47,11 @@ struct CallTable {
     double amount[kCallTableNuclides][kMaxTimePoints];  // [nuclide][time point - 1]
 };
 
-// Results of MergeCall and CheckMassBalance.
+// Results of MergeCall and CheckMassBalance: kStoreOk, kMassBalanceFailed
+// (the atoms at the last time point no longer match what was put in) and
+// kResultColumnsExhausted (the merge would need a result column beyond the
+// table's 300: refused).
 inline constexpr int32_t kStoreOk = 0;
-// The atoms at the last time point no longer match what was put in.
-inline constexpr int32_t kMassBalanceFailed = -8;
-// The merge would need a result column beyond the table's 300: refused.
-inline constexpr int32_t kResultColumnsExhausted = -15;
 
 // A merged nuclide code at or above this (Z of 100 or more, or the
 // spontaneous-fission sink row) is never carried into the store; its atoms

@@ -4,10 +4,9 @@
 
 #include <cstdint>
 
-namespace radphys {
+#include "status_codes.h"
 
-// The error value of the nuclide constants: identity out of range or absent.
-inline constexpr double kNuclideNotFound = -2.0;
+namespace radphys {
 
 double HalfLifeOfRow(int32_t row);                    // s; 0 when stable
 double ActivityOfMass(int32_t row, double grams);     // Bq

@@ -39,7 +39,7 @@ PhotonDoseSum PreparePhotonDoseSum(int32_t z, int32_t a, int32_t i) {
 }
 
 double DoseRateFromSum(const PhotonDoseSum& prepared, double activityBq) {
-    if (!prepared.identityInRange) return kDoseIdentityRejected;
+    if (!prepared.identityInRange) return kNuclideNotFound;
     if (prepared.lineCount <= 0) return 0.0;
     const double d = prepared.sum * kDoseFactor * activityBq / kDoseFirstDivisor;
     if (d < 0) return kDoseNegativeResult;
@@ -55,7 +55,7 @@ double DoseRateFromSum(const PhotonDoseSum& prepared, double activityBq) {
 
 double DoseRatePerBecquerel(int32_t z, int32_t a, int32_t i) {
     const PhotonDoseSum p = PreparePhotonDoseSum(z, a, i);
-    if (!p.identityInRange || p.lineCount < 0) return kDoseIdentityRejected;
+    if (!p.identityInRange || p.lineCount < 0) return kNuclideNotFound;
     const double d = p.sum * kDoseFactor / kDoseFirstDivisor;
     if (d < 0) return kDoseNegativeResult;
     return d / kDoseSecondDivisor;
@@ -66,7 +66,7 @@ double DoseRateOfActivity(int32_t z, int32_t a, int32_t i, double activityBq) {
 }
 
 double PhotonSourceWeight(int32_t z, int32_t a, int32_t i) {
-    if (!IdentityInRange(z, a, i)) return kDoseIdentityRejected;
+    if (!IdentityInRange(z, a, i)) return kNuclideNotFound;
     const int32_t n = NuclidePhotonLines(z, a, i, gEnergies, gYields);
     if (n <= 0) return 0.0;
     const int32_t cutoff = EnergyCutoff();

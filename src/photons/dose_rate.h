@@ -11,14 +11,13 @@
 
 #include <cstdint>
 
+#include "status_codes.h"
+
 namespace radphys {
 
 inline constexpr double kDoseFactor = 4.5916e-5;
 inline constexpr double kDoseFirstDivisor = 1e7;
 inline constexpr double kDoseSecondDivisor = 1e6;
-
-inline constexpr double kDoseIdentityRejected = -2.0;
-inline constexpr double kDoseNegativeResult = -7.0;
 
 // The photon sum of a nuclide, prepared once and reused for many activities
 // (DECAY's dose-rate mode evaluates one nuclide at every time point).

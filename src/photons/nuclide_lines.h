@@ -3,17 +3,17 @@
 // Each function resolves (Z, A, I), then writes the nuclide's lines above the
 // energy cut-off into energies[1..n] (eV) and yields[1..n] (photons per
 // decay), leaving element 0 alone, and returns n. An identity out of range or
-// a nuclide absent from the data set gives kNuclideLinesNotFound with nothing
+// a nuclide absent from the data set gives kNuclideNotFound with nothing
 // written; a nuclide without lines above the cut-off gives 0.
 #pragma once
 
 #include <cstdint>
 
+#include "status_codes.h"
+
 #include "base/capacities.h"
 
 namespace radphys {
-
-inline constexpr int32_t kNuclideLinesNotFound = -2;
 
 // The library's own callers pass line lists of kLineListSize elements; the
 // longest single-nuclide list (gamma and X-ray lines together) must fit them.

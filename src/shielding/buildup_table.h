@@ -3,18 +3,15 @@
 
 #include <cstdint>
 
+#include "status_codes.h"
+
 namespace radphys {
 
-// Results of LoadBuildupTable.
+// Results of LoadBuildupTable: kBuildupLoaded, or kBuildupDimensionTooLarge,
+// kBuildupDimensionTooSmall, kBuildupFactorNotPositive. Failure results of
+// BuildupFactor: kBuildupDepthOutside, kBuildupEnergyInvalid,
+// kBuildupUnavailable (status_codes.h).
 inline constexpr int32_t kBuildupLoaded = 0;
-inline constexpr int32_t kBuildupDimensionTooLarge = -11;
-inline constexpr int32_t kBuildupDimensionTooSmall = -12;
-inline constexpr int32_t kBuildupFactorNotPositive = -13;
-
-// Failure results of BuildupFactor.
-inline constexpr double kBuildupDepthOutside = -10.0;
-inline constexpr double kBuildupEnergyInvalid = -13.0;
-inline constexpr double kBuildupUnavailable = -14.0;
 
 // Replaces the stored table with the host's: table[i * kBuildupHostStride + j]
 // for depth rows i = 0..mfpCount and energy columns j = 0..energyCount (row 0

@@ -105,7 +105,7 @@ int32_t LoadShield(const double* a, const double* b) {
 }
 
 double ShieldLinearAttenuation(double energyEv) {
-    if (!(energyEv > 0.0)) return kShieldEnergyNotPositive;
+    if (!(energyEv > 0.0)) return kCoefficientEnergyOutOfRange;
     if (!ShieldLoaded()) return kNoShieldForAttenuation;
     double sum = 0.0;
     const double failure = AddComposition(energyEv, CoefficientColumn::kMassAttenuation, sum);
@@ -114,7 +114,7 @@ double ShieldLinearAttenuation(double energyEv) {
 }
 
 double ShieldEnergyAbsorption(double energyEv) {
-    if (!(energyEv > 0.0)) return kShieldEnergyNotPositive;
+    if (!(energyEv > 0.0)) return kCoefficientEnergyOutOfRange;
     if (!ShieldLoaded()) return kNoShieldForAbsorption;
     double sum = 0.0;
     const double failure = AddComposition(energyEv, CoefficientColumn::kMassEnergyAbsorption, sum);
@@ -123,7 +123,7 @@ double ShieldEnergyAbsorption(double energyEv) {
 }
 
 double ShieldMeanFreePaths(double energyEv) {
-    if (!(energyEv > 0.0)) return kShieldEnergyNotPositive;
+    if (!(energyEv > 0.0)) return kCoefficientEnergyOutOfRange;
     const double attenuation = ShieldLinearAttenuation(energyEv);
     if (attenuation < 0.0) return attenuation;
     return FiniteOrOutOfRange(attenuation * gShield.thickness);
@@ -131,7 +131,7 @@ double ShieldMeanFreePaths(double energyEv) {
 
 double ShieldLineAttenuation(int32_t z, int32_t a, int32_t i) {
     if (!ShieldLoaded()) return kNoShieldForAbsorption;
-    if (!IdentityInRange(z, a, i)) return kShieldNuclideOutOfRange;
+    if (!IdentityInRange(z, a, i)) return kNuclideNotFound;
     double energies[kLineListSize];
     double yields[kLineListSize];
     const int32_t lineCount = NuclidePhotonLines(z, a, i, energies, yields);

@@ -4,18 +4,16 @@
 
 #include <cstdint>
 
+#include "status_codes.h"
+
 namespace radphys {
 
-// Results of LoadShield.
-inline constexpr int32_t kShieldDensityNotPositive = -11;
-inline constexpr int32_t kShieldTooManyComponents = -12;
-
-// Failure results of the shield lookups (besides the coefficient lookup's
-// own codes, which they pass on).
-inline constexpr double kShieldEnergyNotPositive = -9.0;
-inline constexpr double kNoShieldForAttenuation = -11.0;  // ShieldLinearAttenuation, ShieldMeanFreePaths
-inline constexpr double kNoShieldForAbsorption = -13.0;   // ShieldEnergyAbsorption, ShieldLineAttenuation
-inline constexpr double kShieldNuclideOutOfRange = -2.0;
+// Failure results (status_codes.h): LoadShield gives kShieldDensityNotPositive
+// or kShieldTooManyComponents; the lookups give kCoefficientEnergyOutOfRange
+// for an energy not positive, kNoShieldForAttenuation (ShieldLinearAttenuation,
+// ShieldMeanFreePaths) or kNoShieldForAbsorption (ShieldEnergyAbsorption,
+// ShieldLineAttenuation) without a shield, kNuclideNotFound for an identity
+// out of range, and pass on the coefficient lookup's own codes.
 
 // a[0] density (g/cm^3, > 0), b[0] thickness (cm); a[k] the coefficient row
 // of component k as a double (truncated toward zero), b[k] its weight, for

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 
+#include "status_codes.h"
+
 namespace radphys {
 
+// Results of StoreTaylorSet: kTaylorSetStored, or kTaylorSetRefused (slot
+// outside 0..kTaylorSlots-1 or entry count beyond the slot's rows).
 inline constexpr int32_t kTaylorSetStored = 0;
-// Slot outside 0..kTaylorSlots-1 or entry count beyond the slot's rows.
-inline constexpr int32_t kTaylorSetRefused = -17;
 
 // a[0] holds the entry count m, b[0] the slot; elements 0..n of the four
 // arrays, n = (int)(m + 1), become rows 0..n of the slot's four tables after

@@ -4,10 +4,11 @@
 
 #include <cstdint>
 
+#include "status_codes.h"
+
 namespace radphys {
 
 inline constexpr int32_t kIndexSortDone = 0;
-inline constexpr int32_t kIndexSortStackExhausted = -2;
 
 // Writes index[1..n] so that values[index[1]] <= ... <= values[index[n]]
 // (element 0 of either array is never touched; n < 1 writes nothing).

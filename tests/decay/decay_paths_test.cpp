@@ -81,10 +81,10 @@ TEST_F(DecayPathsTest, SpontaneousFissionEndsInTheSinkRow) {
 }
 
 TEST_F(DecayPathsTest, AbsentParentAndOversizedChainsFail) {
-    EXPECT_EQ(BuildDecayPaths(27, 1, 0, *paths), kPathsNuclideAbsent);
+    EXPECT_EQ(BuildDecayPaths(27, 1, 0, *paths), kDecayNuclideAbsent);
     // Ir-164m needs more than 300 paths (its proton, alpha and beta-plus
     // branches multiply through the whole light-iridium region).
-    EXPECT_EQ(BuildDecayPaths(77, 164, 1, *paths), kPathsCapacityExceeded);
+    EXPECT_EQ(BuildDecayPaths(77, 164, 1, *paths), kDecayChainTooLarge);
     // Cf-243 stays below the limit with our data.
     EXPECT_EQ(BuildDecayPaths(98, 243, 0, *paths), kPathsBuilt);
 }
@@ -136,7 +136,7 @@ TEST_F(DecayPathsTest, EveryNuclideMatchesAWalkOfItsDecayGraph) {
         const int32_t status = BuildDecayPaths(p.atomicNumber, p.massNumber, p.isomer, *paths);
         SCOPED_TRACE(testing::Message() << "Z " << p.atomicNumber << " A " << p.massNumber << " I " << p.isomer);
         if (expected.paths > kMaxDecayPaths || expected.depth > kMaxGenerations) {
-            EXPECT_EQ(status, kPathsCapacityExceeded);
+            EXPECT_EQ(status, kDecayChainTooLarge);
             ++refused;
             continue;
         }

@@ -1,8 +1,11 @@
 # Checks the export and import tables of a built radphys.dll with objdump -p:
-# exactly the 24 plain names and the seven MathFuncs::MyMathFuncs members
-# under the Microsoft compiler's names for the DLL's machine (no GNU-mangled
-# names, no operator=, nothing else), and imports from system DLLs only.
-#   cmake -DDLL=radphys.dll [-DOBJDUMP=x86_64-w64-mingw32-objdump] -P check_dll_exports.cmake
+# exactly the names of the interface list (src/interface/interface.txt), the
+# 24 plain names and the seven MathFuncs::MyMathFuncs members under the
+# Microsoft compiler's names for the DLL's machine (no GNU-mangled names, no
+# operator=, nothing else), and imports from system DLLs only.
+#   cmake -DDLL=radphys.dll [-DOBJDUMP=x86_64-w64-mingw32-objdump]
+#         [-DINTERFACE=interface.txt] -P check_dll_exports.cmake
+cmake_minimum_required(VERSION 3.20)
 if(NOT OBJDUMP)
   set(OBJDUMP objdump)
 endif()
@@ -11,37 +14,28 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} -p failed on ${DLL}")
 endif()
 
-set(plain
-  DECAY GETABSORB GETATTEN GETBEQ GETBUILDUP GETDOSE GETELEM_ATTEN
-  GETELEM_ATTEN_ENG GETENERGYMIN GETEXPOSURE GETGAMMA GETMASS GETMAT_ATTEN
-  GETMCNPWT GETPHOTONS GETSV GETTOXIC GETVERSION GETXRAYS HALFLIFE
-  LOAD_BUILDUPT LOAD_SHIELD RESETMEM SETENERGYMIN)
-# The Microsoft names of public static members of MathFuncs::MyMathFuncs:
-# S (static) A (public, __cdecl), the result type (H int, N double), the
-# parameter types (PAN double*, PAH int*; a repeated type is written as its
-# index among the earlier ones), @Z. On x64 pointers are written PEA.
+# The expected names come from the interface list: the 32- or 64-bit .def
+# names, with the plain exports' @<bytes> dropped (the i686 link exports
+# them as bare names).
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/RadphysInterfaceList.cmake)
+if(NOT INTERFACE)
+  set(INTERFACE ${CMAKE_CURRENT_LIST_DIR}/../../src/interface/interface.txt)
+endif()
+radphys_read_interface(${INTERFACE})
 if(out MATCHES "file format pei-i386")
   set(bits 32)
-  set(members
-    "?GETIDXTAB@MyMathFuncs@MathFuncs@@SAHPANPAHH@Z"
-    "?LISTCONSOL@MyMathFuncs@MathFuncs@@SAHPANPAH1H@Z"
-    "?GETMAT_ATTEN_ENG@MyMathFuncs@MathFuncs@@SANPAHPAN1@Z"
-    "?LOAD_TAYLORS@MyMathFuncs@MathFuncs@@SAHPAN000@Z")
+  set(column I686)
 elseif(out MATCHES "file format pei-x86-64")
   set(bits 64)
-  set(members
-    "?GETIDXTAB@MyMathFuncs@MathFuncs@@SAHPEANPEAHH@Z"
-    "?LISTCONSOL@MyMathFuncs@MathFuncs@@SAHPEANPEAH1H@Z"
-    "?GETMAT_ATTEN_ENG@MyMathFuncs@MathFuncs@@SANPEAHPEAN1@Z"
-    "?LOAD_TAYLORS@MyMathFuncs@MathFuncs@@SAHPEAN000@Z")
+  set(column X86_64)
 else()
   message(FATAL_ERROR "${DLL} is not a PE DLL for i386 or x86-64")
 endif()
-list(APPEND members
-  "?PHOTONATTEN@MyMathFuncs@MathFuncs@@SANN@Z"
-  "?PHOTONENGABS@MyMathFuncs@MathFuncs@@SANN@Z"
-  "?GETMFP@MyMathFuncs@MathFuncs@@SANN@Z")
-set(expected ${plain} ${members})
+set(expected)
+foreach(name IN LISTS RADPHYS_EXPORTS)
+  string(REGEX REPLACE "@[0-9]+$" "" exported "${RADPHYS_EXPORT_${name}_${column}}")
+  list(APPEND expected "${exported}")
+endforeach()
 list(SORT expected)
 
 # The name pointer table: "\t[   N] NAME" lines after its heading.
