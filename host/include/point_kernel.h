@@ -77,6 +77,16 @@ struct Geometry {
     Response response = Response::kTissue;
 };
 
+// mu/rho of a material at one energy (cm2/g) as the mass-fraction sum of its
+// components; nullopt when the energy lies below a component's first
+// tabulated point (about 1 keV: nothing of that energy crosses a layer).
+// Throws std::runtime_error when the library has no coefficient there.
+std::optional<double> MassAttenuation(const RadphysLibrary& lib, const ShieldMaterial& m, double energyEv);
+
+// The response per unit fluence rate (photons/cm2/s) of one energy, in the
+// response's unit.
+double ResponsePerFluence(const RadphysLibrary& lib, Response r, double energyEv);
+
 // Dry air at its nominal density, the default medium.
 ShieldMaterial DryAir(const RadphysLibrary& lib);
 

@@ -32,9 +32,12 @@ bool RowHasData(const RadphysLibrary& lib, int32_t row) { return lib.GETELEM_ATT
 
 std::string RowName(int32_t row) { return DescribeMaterialRow(row); }
 
-// mu/rho of a material at one energy (cm2/g) as the mass-fraction sum of its
-// components; nullopt when the energy lies below a component's first
-// tabulated point (about 1 keV: nothing of that energy crosses a layer).
+const GpMaterial* GpOf(const ShieldMaterial& m) {
+    return m.components.size() == 1 ? FindGpMaterial(m.components.front().row) : nullptr;
+}
+
+}  // namespace
+
 std::optional<double> MassAttenuation(const RadphysLibrary& lib, const ShieldMaterial& m, double energyEv) {
     double sum = 0;
     for (const MaterialComponent& c : m.components) {
@@ -48,10 +51,6 @@ std::optional<double> MassAttenuation(const RadphysLibrary& lib, const ShieldMat
         sum += c.massFraction * mu;
     }
     return sum;
-}
-
-const GpMaterial* GpOf(const ShieldMaterial& m) {
-    return m.components.size() == 1 ? FindGpMaterial(m.components.front().row) : nullptr;
 }
 
 double ResponsePerFluence(const RadphysLibrary& lib, Response r, double energyEv) {
@@ -71,8 +70,6 @@ double ResponsePerFluence(const RadphysLibrary& lib, Response r, double energyEv
     }
     return 0;
 }
-
-}  // namespace
 
 ShieldMaterial MaterialOfRow(const RadphysLibrary& lib, int32_t row, std::optional<double> density) {
     if (!RowHasData(lib, row)) {
