@@ -38,7 +38,7 @@ double EquivalentAtomicNumber(const RadphysLibrary& lib, const ShieldMaterial& m
 // own when the material is one of its 26, else the equivalent-Z
 // interpolation (built once per material and kept for the process; the
 // reference stays valid). `how` receives "GP data of lead" or
-// "equivalent Z 74.6 (GP of tungsten and lead)".
+// "equivalent Z 74.6: GP of tungsten and lead".
 const GpMaterial& GpParametersFor(const RadphysLibrary& lib, const ShieldMaterial& m, std::string* how = nullptr);
 
 }  // namespace radphys::host

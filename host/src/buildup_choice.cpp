@@ -151,7 +151,7 @@ const GpMaterial& GpParametersFor(const RadphysLibrary& lib, const ShieldMateria
     Interpolated made;
     made.name = m.name + " (Zeq " + FormatNumber(zeq, 3) + ")";
     made.how = "equivalent Z " + FormatNumber(zeq, 3) +
-               (lo == hi ? " (GP of " + lo->name + ")" : " (GP of " + lo->name + " and " + hi->name + ")");
+               (lo == hi ? ": GP of " + lo->name : ": GP of " + lo->name + " and " + hi->name);
     const double w = lo == hi ? 0.0 : std::log(zeq / lo->row) / std::log(static_cast<double>(hi->row) / lo->row);
     for (const data::GpRecord& s : StandardEnergies().points) {
         const data::GpRecord a = ParametersAt(*lo, s.energyMeV), b = ParametersAt(*hi, s.energyMeV);

@@ -381,13 +381,13 @@ VolumeDoseResult VolumeDose(const RadphysLibrary& lib, const VolumeModel& m, int
         if (m.buildup.kind == BuildupChoice::kAuto && !(k + 1 == materials.size() && m.vacuum)) {
             gp[k] = &GpParametersFor(lib, *materials[k], &how);
         }
-        g.names.push_back(materials[k]->name + (how.rfind("equivalent", 0) == 0 ? " (" + how + ")" : ""));
+        g.names.push_back(materials[k]->name + (how.rfind("equivalent", 0) == 0 ? ", " + how : ""));
     }
     const GpMaterial* named = nullptr;
     if (m.buildup.kind == BuildupChoice::kMaterial) {
         std::string how;
         named = &GpParametersFor(lib, m.buildupMaterial, &how);
-        g.namedBuildup = m.buildupMaterial.name + (how.rfind("equivalent", 0) == 0 ? " (" + how + ")" : "");
+        g.namedBuildup = m.buildupMaterial.name + (how.rfind("equivalent", 0) == 0 ? ", " + how : "");
     }
     if (m.buildup.kind != BuildupChoice::kNone) {
         const BuildupGrid grid = ChooseBuildupGrid(*FindGpMaterial(154));
