@@ -135,6 +135,41 @@ TEST(VolumeDose, PointSourceInsideEachShieldShapeMatchesTheSlabFormula) {
     }
 }
 
+TEST(VolumeDose, PointSourceInAModelEqualsTheSlabPointKernel) {
+    // 1 GBq Cs-137 with Ba-137m at 1 m in air, bare (to 0.1 %) and behind 5
+    // cm of lead (the same depth along the one ray; to 1 %, the accuracy of
+    // the library's build-up table that the slab kernel reads).
+    const RadphysLibrary& lib = TestLibrary();
+    VolumeSource cs;
+    cs.shape = SourceShape::kPoint;
+    cs.nuclides = {{{55, 137, 0}, 1e9}};
+    cs.label = "Cs-137";
+    VolumeModel m;
+    m.sources = {cs};
+    m.medium = DryAir(lib);
+    m.detectors = {{100, 0, 0}};
+    Geometry g;
+    g.medium = DryAir(lib);
+    const std::vector<PhotonLine> lines = CollectPhotonSource(lib, cs.nuclides, {}, true).lines;
+    const double bare = PointKernelDose(lib, lines, g).total;
+    EXPECT_NEAR(VolumeDose(lib, m).detectors[0].total, bare, 0.001 * bare);
+
+    ShieldPiece lead;
+    lead.shape = ShieldShape::kSlab;
+    lead.axis = Axis::kX;
+    lead.from = 40;
+    lead.to = 45;
+    lead.material = MaterialOfRow(lib, 82, 11.35);
+    lead.label = "lead";
+    m.shields = {lead};
+    g.layers = {{lead.material, 5}};
+    const DoseResult slab = PointKernelDose(lib, lines, g);
+    const DetectorDose shielded = VolumeDose(lib, m).detectors[0];
+    EXPECT_NEAR(shielded.total, slab.total, 0.01 * slab.total);
+    EXPECT_NEAR(shielded.uncollided, slab.uncollided, 1e-9 * slab.uncollided);
+    EXPECT_EQ(shielded.buildupMaterial, "lead");
+}
+
 TEST(VolumeGeometry, ChordsOfRaysThatMissGrazeAndCrossNestedShapes) {
     auto sphereShell = [](double inner, double outer) {
         Body b;
