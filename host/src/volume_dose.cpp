@@ -118,13 +118,19 @@ struct Scratch {
     std::vector<double> byChoice;  // K + 1: rate with build-up by the material whose factor it took
 };
 
+// The depth grid of the build-up tables: uniform in sqrt(depth) from 0 to
+// 40 mfp, dense near the surface where the factor bends most (steps of 0.3
+// mfp at 40 mfp, 0.04 at 1 mfp, 0.004 at 0.01 mfp), and found without a
+// search: the node below x is floor(sqrt(x) / step).
+constexpr int kDepthNodes = 320;
+const double kRootStep = std::sqrt(kGpMaxDepthMfp) / (kDepthNodes - 1);
+
 double Interpolate(const std::vector<double>& depths, const double* table, double x) {
-    const size_t n = depths.size();
-    if (x >= depths[n - 1]) return table[n - 1];
-    const size_t hi = static_cast<size_t>(std::upper_bound(depths.begin(), depths.end(), x) - depths.begin());
-    const size_t lo = hi - 1;
-    const double f = (x - depths[lo]) / (depths[hi] - depths[lo]);
-    return table[lo] + f * (table[hi] - table[lo]);
+    const double u = std::sqrt(x) / kRootStep;
+    if (!(u < kDepthNodes - 1)) return table[kDepthNodes - 1];  // deeper than 40 mfp: the factor there
+    const size_t lo = static_cast<size_t>(u);
+    const double f = (x - depths[lo]) / (depths[lo + 1] - depths[lo]);
+    return table[lo] + f * (table[lo + 1] - table[lo]);
 }
 
 // One ray from the source point p to the detector d, weighted by w (the
@@ -390,9 +396,8 @@ VolumeDoseResult VolumeDose(const RadphysLibrary& lib, const VolumeModel& m, int
         g.namedBuildup = m.buildupMaterial.name + (how.rfind("equivalent", 0) == 0 ? ", " + how : "");
     }
     if (m.buildup.kind != BuildupChoice::kNone) {
-        const BuildupGrid grid = ChooseBuildupGrid(*FindGpMaterial(154));
-        g.depths.assign(grid.depthsMfp.rbegin(), grid.depthsMfp.rend());
-        g.depths.insert(g.depths.begin(), 0.0);
+        for (int k = 0; k < kDepthNodes; ++k) g.depths.push_back(std::pow(k * kRootStep, 2));
+        g.depths.back() = kGpMaxDepthMfp;
     }
 
     const size_t K = g.bodies.size();
