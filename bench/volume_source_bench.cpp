@@ -50,12 +50,12 @@ void BM_WaterTankBehindIronAndConcrete(benchmark::State& state) {
 }
 BENCHMARK(BM_WaterTankBehindIronAndConcrete)->Unit(benchmark::kMillisecond);
 
-// A 41 x 41 dose map over the same tank, on 1 and 2 threads.
+// An 11 x 11 dose map beyond the concrete wall, on 1 and 2 threads.
 void BM_DoseMapThreads(benchmark::State& state) {
     const RadphysLibrary& lib = Library();
     std::string text = kTank;
     text.replace(text.find("detectors:"), std::string::npos,
-                 "detectors: {grid: {x: [320, 720, 41], y: [-200, 200, 41], z: 54}}\n");
+                 "detectors: {grid: {x: [320, 720, 11], y: [-200, 200, 11], z: 54}}\n");
     const VolumeModel m = ParseModel(lib, text, "map.yaml");
     for (auto _ : state) {
         const VolumeDoseResult r = VolumeDose(lib, m, static_cast<int>(state.range(0)));
