@@ -337,15 +337,24 @@ DetectorDose ComputeDetector(const Prepared& g, const std::vector<PreparedSource
     } else if (g.buildup == BuildupChoice::kMaterial) {
         out.buildupMaterial = g.namedBuildup;
     } else {
-        const size_t best = static_cast<size_t>(std::max_element(byChoice.begin(), byChoice.end()) - byChoice.begin());
-        double sum = 0;
-        for (double v : byChoice) sum += v;
-        if (!(sum > 0) || best >= g.names.size()) {
-            out.buildupMaterial = "none";
-        } else {
-            out.buildupMaterial = g.names[best];
-            const double share = byChoice[best] / sum;
-            if (share < 0.995) out.buildupMaterial += " (" + FormatNumber(100 * share, 3) + " % of the rate)";
+        // Bodies of one material count together (a concrete drum behind a concrete wall).
+        double sum = 0, bestShare = 0;
+        std::string best = "none";
+        for (size_t k = 0; k < byChoice.size(); ++k) {
+            sum += byChoice[k];
+            if (k >= g.names.size()) continue;
+            double share = 0;
+            for (size_t j = 0; j < g.names.size(); ++j) {
+                if (g.names[j] == g.names[k]) share += byChoice[j];
+            }
+            if (share > bestShare) {
+                bestShare = share;
+                best = g.names[k];
+            }
+        }
+        out.buildupMaterial = best;
+        if (sum > 0 && bestShare > 0 && bestShare < 0.995 * sum) {
+            out.buildupMaterial += " (" + FormatNumber(100 * bestShare / sum, 3) + " % of the rate)";
         }
     }
     return out;

@@ -64,6 +64,60 @@ TEST(VolumeDose, DiskOnAxisAndLineFromItsMiddleMatchClosedForms) {
     }
 }
 
+// E1 by its power series (ample for the arguments below 5 used here).
+double E1(double x) {
+    constexpr double kEuler = 0.57721566490153286;
+    double sum = 0, term = 1;
+    for (int k = 1; k < 80; ++k) {
+        term *= -x / k;
+        sum += term / k;
+    }
+    return -kEuler - std::log(x) - sum;
+}
+
+TEST(VolumeDose, ShieldedDiskAndLineMatchTextbookFormulas) {
+    // Uncollided fluence behind a slab of b mean free paths parallel to the
+    // source (vacuum): on the axis of a disk, (S_A/2)[E1(b) - E1(b sec t)]
+    // with sec t = sqrt(h^2 + R^2)/h; from the middle of a line,
+    // S_L/(4 pi h) 2 F(atan(L/2h), b) with Sievert's integral
+    // F(t, b) = int_0^t exp(-b sec u) du (here by Simpson's rule).
+    const RadphysLibrary& lib = TestLibrary();
+    ShieldPiece iron;
+    iron.material = MaterialOfRow(lib, 26, 7.874);
+    iron.label = "iron";
+    iron.shape = ShieldShape::kSlab;
+    const double b = 5 * 7.874 * kIronMu, h = 100;
+
+    VolumeSource disk = OneMeV(SourceShape::kDisk);
+    disk.radius = 100;
+    VolumeModel m = Vacuum(disk, {0, 0, h}, 1e-4);
+    iron.axis = Axis::kZ;
+    iron.from = 40;
+    iron.to = 45;
+    m.shields = {iron};
+    const double perArea = kPhotons / (kPi * disk.radius * disk.radius);
+    const double sec = std::hypot(h, disk.radius) / h;
+    const double diskFluence = perArea / 2 * (E1(b) - E1(b * sec));
+    EXPECT_NEAR(VolumeDose(lib, m).detectors[0].total / kTissuePerFluence, diskFluence, 5e-4 * diskFluence);
+
+    VolumeSource line = OneMeV(SourceShape::kLine);
+    line.axis = Axis::kX;
+    line.length = 400;
+    m = Vacuum(line, {0, h, 0}, 1e-4);
+    iron.axis = Axis::kY;
+    m.shields = {iron};
+    const double theta = std::atan(line.length / (2 * h));
+    const int n = 2000;
+    double sievert = 0;
+    for (int k = 0; k <= n; ++k) {
+        const double u = theta * k / n;
+        sievert += (k == 0 || k == n ? 1 : (k % 2 ? 4 : 2)) * std::exp(-b / std::cos(u));
+    }
+    sievert *= theta / (3 * n);
+    const double lineFluence = kPhotons / line.length / (4 * kPi * h) * 2 * sievert;
+    EXPECT_NEAR(VolumeDose(lib, m).detectors[0].total / kTissuePerFluence, lineFluence, 5e-4 * lineFluence);
+}
+
 TEST(VolumeDose, SphereUncollidedEscapeMatchesSelfAbsorptionFormula) {
     // Far from a uniform sphere of optical radius tau, the uncollided fluence
     // is S P/(4 pi d^2) with the escape probability
