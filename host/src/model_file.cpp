@@ -54,6 +54,13 @@ double Length(const Place& p, const YAML::Node& n, const std::string& key) {
     }
 }
 
+// A size: a length that must be positive, refused at its own line.
+double Size(const Place& p, const YAML::Node& n, const std::string& key) {
+    const double v = Length(p, n, key);
+    if (!(v > 0) || !std::isfinite(v)) p.fail(n, key + ": must be a positive number of cm (got " + FormatNumber(v) + ")");
+    return v;
+}
+
 Vec3 Triple(const Place& p, const YAML::Node& n, const std::string& key) {
     if (!n.IsSequence() || n.size() != 3) p.fail(n, key + ": expected three numbers [x, y, z] (cm)");
     return {Length(p, n[0], key), Length(p, n[1], key), Length(p, n[2], key)};
@@ -134,9 +141,13 @@ VolumeSource SourceFrom(const RadphysLibrary& lib, const Place& p, const YAML::N
     if (s.shape != SourceShape::kDisk && s.shape != SourceShape::kCylinder && s.shape != SourceShape::kSphere) refuse("radius", "radius");
     if (s.shape != SourceShape::kLine && s.shape != SourceShape::kCylinder) refuse("length", "length");
     if (s.shape != SourceShape::kBox) refuse("dimensions", "dimensions (only a box has)");
-    if (n["radius"]) s.radius = Length(p, n["radius"], what + ".radius");
-    if (n["length"]) s.length = Length(p, n["length"], what + ".length");
-    if (n["dimensions"]) s.dimensions = Triple(p, n["dimensions"], what + ".dimensions");
+    if (n["radius"]) s.radius = Size(p, n["radius"], what + ".radius");
+    if (n["length"]) s.length = Size(p, n["length"], what + ".length");
+    if (n["dimensions"]) {
+        const YAML::Node d = n["dimensions"];
+        s.dimensions = Triple(p, d, what + ".dimensions");
+        for (size_t k = 0; k < 3; ++k) Size(p, d[k], what + ".dimensions");
+    }
     if (n["material"]) {
         s.filled = true;
         s.material = MaterialFrom(lib, p, n, what);
@@ -205,20 +216,22 @@ ShieldPiece ShieldFrom(const RadphysLibrary& lib, const Place& p, const YAML::No
             OnlyKeys(p, n, what, {"shape", "axis", "center", "inner-radius", "outer-radius", "length", "material", "density"});
             NeedKeys(p, n, what, {"axis", "inner-radius", "outer-radius"});
             s.axis = AxisOf(p, n["axis"]);
-            if (n["length"]) s.length = Length(p, n["length"], what + ".length");
+            if (n["length"]) s.length = Size(p, n["length"], what + ".length");
         } else {
             OnlyKeys(p, n, what, {"shape", "center", "inner-radius", "outer-radius", "material", "density"});
             NeedKeys(p, n, what, {"inner-radius", "outer-radius"});
         }
         if (n["center"]) s.center = Triple(p, n["center"], what + ".center");
         s.innerRadius = Length(p, n["inner-radius"], what + ".inner-radius");
-        s.outerRadius = Length(p, n["outer-radius"], what + ".outer-radius");
+        if (!(s.innerRadius >= 0)) p.fail(n["inner-radius"], what + ".inner-radius: must be 0 or more (cm)");
+        s.outerRadius = Size(p, n["outer-radius"], what + ".outer-radius");
     } else if (shape == "box") {
         s.shape = ShieldShape::kBox;
         OnlyKeys(p, n, what, {"shape", "center", "dimensions", "material", "density"});
         NeedKeys(p, n, what, {"dimensions"});
         if (n["center"]) s.center = Triple(p, n["center"], what + ".center");
         s.dimensions = Triple(p, n["dimensions"], what + ".dimensions");
+        for (size_t k = 0; k < 3; ++k) Size(p, n["dimensions"][k], what + ".dimensions");
     } else {
         p.fail(n["shape"], what + ": unknown shape '" + shape + "' (slab, cylinder-shell, sphere-shell, box)");
     }
