@@ -43,6 +43,7 @@ const char kHelp[] =
     "  detectors:\n"
     "    - [311, 0, 54]\n"
     "  # or: detectors: {grid: {x: [-200, 200, 41], y: [-200, 200, 41], z: 100}}\n"
+    "  # (grid points inside a source or shield are left out of the map)\n"
     "\n"
     "Lengths in cm (or \"2 m\"), photon energies in MeV (or \"662 keV\") with\n"
     "photons per second for the whole source, activities in Bq (or \"37 GBq\"),\n"
@@ -138,6 +139,9 @@ int runModel(const RadphysLibrary& lib, const std::vector<std::string>& args) {
                      "warning: %d detector(s) did not reach the tolerance of %s within %lld rays per source; the "
                      "tolerance column gives the change between the last two refinements\n",
                      unconverged, Percent(m.tolerance).c_str(), kMaxRaysPerSource);
+    }
+    if (m.gridPointsLeftOut > 0) {
+        std::fprintf(notes, "note: %zu grid point(s) inside a source or a shield left out\n", m.gridPointsLeftOut);
     }
     for (size_t k = 0; k < r.sources.size(); ++k) {
         if (r.sources[k].droppedLines > 0) {

@@ -69,6 +69,9 @@ struct VolumeModel {
     std::vector<std::string> detectorLabels;  // for messages, parallel to detectors (may be empty)
     double tolerance = kDefaultVolumeTolerance;
     bool daughters = true;
+    // Points of a detector grid that fell inside a source or a shield (or on
+    // a thin source) and were left out of the map.
+    size_t gridPointsLeftOut = 0;
 };
 
 // The bodies of the geometry.
@@ -81,5 +84,9 @@ Body BodyOf(const ShieldPiece& s);
 // detector on a point, line or disk source, where the dose rate is
 // infinite. Throws InputError with the labels of what is wrong.
 void CheckModel(const VolumeModel& m);
+
+// Why a detector at `q` cannot be computed (" lies inside shield 2 (...)"),
+// or empty when it can.
+std::string DetectorProblem(const VolumeModel& m, Vec3 q);
 
 }  // namespace radphys::host

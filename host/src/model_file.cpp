@@ -262,9 +262,16 @@ void DetectorsFrom(const Place& p, const YAML::Node& n, VolumeModel& m) {
         const std::vector<double> xs = GridAxis(p, grid["x"], "grid x"), ys = GridAxis(p, grid["y"], "grid y"),
                                   zs = GridAxis(p, grid["z"], "grid z");
         if (xs.size() * ys.size() * zs.size() > kMaxModelDetectors) p.fail(grid, "detectors.grid: more than 1002001 points");
+        m.detectors.reserve(xs.size() * ys.size() * zs.size());
+        // A map around a tank crosses the tank: points inside a source or
+        // a shield are left out (and counted), not a reason to refuse the map.
         for (double z : zs) {
             for (double y : ys) {
                 for (double x : xs) {
+                    if (!DetectorProblem(m, {x, y, z}).empty()) {
+                        ++m.gridPointsLeftOut;
+                        continue;
+                    }
                     m.detectors.push_back({x, y, z});
                     m.detectorLabels.push_back("grid point (" + FormatNumber(x) + ", " + FormatNumber(y) + ", " +
                                                FormatNumber(z) + ") of " + p.at(grid));

@@ -148,7 +148,10 @@ Body BodyOf(const ShieldPiece& s) {
 
 void CheckModel(const VolumeModel& m) {
     if (m.sources.empty()) throw InputError("the model has no source");
-    if (m.detectors.empty()) throw InputError("the model has no detector");
+    if (m.detectors.empty()) {
+        throw InputError(m.gridPointsLeftOut > 0 ? "every point of the detector grid lies inside a source or a shield"
+                                                 : "the model has no detector");
+    }
     if (!(m.tolerance > 0 && m.tolerance < 1)) throw InputError("the tolerance must lie between 0 and 1 (0.005 is 0.5 %)");
     std::vector<NamedBody> bodies;
     for (const VolumeSource& s : m.sources) {
@@ -213,28 +216,43 @@ void CheckModel(const VolumeModel& m) {
         }
     }
     for (size_t k = 0; k < m.detectors.size(); ++k) {
-        const Vec3 q = m.detectors[k];
         const std::string label = k < m.detectorLabels.size() ? m.detectorLabels[k] : "detector " + std::to_string(k + 1);
-        RequireFinite(q, label, "position");
-        for (const NamedBody& b : bodies) {
-            const Bounds box = BoundsOf(b.body);
-            double scale = 1;
-            for (int a = 0; a < 3; ++a) {
-                if (std::isfinite(box.high[a] - box.low[a])) scale = std::max(scale, box.high[a] - box.low[a]);
-            }
-            if (StrictlyInside(b.body, q, 1e-9 * scale)) {
-                throw InputError(label + " lies inside " + b.label + " (a detector must be outside every source and shield; on a surface counts as outside)");
-            }
+        RequireFinite(m.detectors[k], label, "position");
+        const std::string problem = DetectorProblem(m, m.detectors[k]);
+        if (!problem.empty()) throw InputError(label + problem);
+    }
+}
+
+std::string DetectorProblem(const VolumeModel& m, Vec3 q) {
+    auto inside = [&](const Body& body, const std::string& label) -> std::string {
+        const Bounds box = BoundsOf(body);
+        double scale = 1;
+        for (int a = 0; a < 3; ++a) {
+            if (std::isfinite(box.high[a] - box.low[a])) scale = std::max(scale, box.high[a] - box.low[a]);
         }
-        for (const VolumeSource& s : m.sources) {
-            if (IsVolume(s.shape)) continue;
-            const double size = std::max({1.0, s.length, s.radius});
-            if (DistanceToThinSource(s, q) <= 1e-9 * size) {
-                throw InputError(label + " lies on " + s.label + " (a " + std::string(SourceShapeName(s.shape)) +
-                                 " source): the dose rate there is infinite");
-            }
+        if (StrictlyInside(body, q, 1e-9 * scale)) {
+            return " lies inside " + label +
+                   " (a detector must be outside every source and shield; on a surface counts as outside)";
+        }
+        return "";
+    };
+    for (const VolumeSource& s : m.sources) {
+        if (IsVolume(s.shape)) {
+            const std::string p = inside(BodyOf(s), s.label);
+            if (!p.empty()) return p;
+            continue;
+        }
+        const double size = std::max({1.0, s.length, s.radius});
+        if (DistanceToThinSource(s, q) <= 1e-9 * size) {
+            return " lies on " + s.label + " (a " + std::string(SourceShapeName(s.shape)) +
+                   " source): the dose rate there is infinite";
         }
     }
+    for (const ShieldPiece& s : m.shields) {
+        const std::string p = inside(BodyOf(s), s.label);
+        if (!p.empty()) return p;
+    }
+    return "";
 }
 
 }  // namespace radphys::host

@@ -98,15 +98,15 @@ class ModelDoseRates(list):
 
     def grid(self):
         """(xs, ys, rates) of detectors on one plane z = constant laid out as
-        a grid: rates[j][i] at (xs[i], ys[j]). Raises ShieldingError otherwise."""
+        a grid: rates[j][i] at (xs[i], ys[j]); NaN where a grid point fell
+        inside a source or a shield and was left out. Raises ShieldingError
+        when the detectors do not lie on one plane."""
         zs = {r.z for r in self}
         if len(zs) != 1:
             raise ShieldingError("the detectors do not lie on one plane z = constant")
         xs, ys = sorted({r.x for r in self}), sorted({r.y for r in self})
-        if len(xs) * len(ys) != len(self):
-            raise ShieldingError("the detectors do not form a grid")
         at = {(r.x, r.y): r.total for r in self}
-        return xs, ys, [[at[(x, y)] for x in xs] for y in ys]
+        return xs, ys, [[at.get((x, y), math.nan) for x in xs] for y in ys]
 
     def plot(self, ax=None, levels=12):
         """A contour plot of log10 of the rate over a grid on a plane z = constant,
@@ -118,7 +118,7 @@ class ModelDoseRates(list):
             raise ImportError("plot() needs matplotlib") from e
         xs, ys, rates = self.grid()
         floor = min((v for row in rates for v in row if v > 0), default=1e-300)
-        logs = [[math.log10(max(v, floor)) for v in row] for row in rates]
+        logs = [[math.log10(max(v, floor)) if v == v else math.nan for v in row] for row in rates]
         if ax is None:
             _, ax = plt.subplots()
         filled = ax.contourf(xs, ys, logs, levels=levels)

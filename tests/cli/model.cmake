@@ -62,6 +62,19 @@ if(NOT rc EQUAL 0 OR NOT count EQUAL 6)
   message(FATAL_ERROR "grid: rc ${rc}, ${count} lines\n${out}${err}")
 endif()
 
+# A map across a tank: the points inside it are left out, and said so.
+file(WRITE "${dir}/across.yaml" "
+sources:
+  - {shape: sphere, center: [0, 0, 0], radius: 50, material: water, photons: [[1, 1e9]]}
+detectors: {grid: {x: [-100, 100, 5], y: 0, z: 0}}
+")
+run_cli(model "${dir}/across.yaml" --csv)
+string(REGEX MATCHALL "\n-?[0-9]" lines "${out}")
+list(LENGTH lines count)
+if(NOT rc EQUAL 0 OR NOT count EQUAL 4 OR NOT err MATCHES "1 grid point\\(s\\) inside a source or a shield left out")
+  message(FATAL_ERROR "map across a tank: rc ${rc}, ${count} lines\n${out}${err}")
+endif()
+
 # Bad models: exit 2, the line and what is wrong.
 set(head "detectors: [[100, 0, 0]]\nsources:\n")
 set(point "  - {shape: point, photons: [[1, 1e9]]}\n")
