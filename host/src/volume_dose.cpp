@@ -215,25 +215,36 @@ std::vector<Coordinate> CoordinatesOf(const VolumeSource& s, Vec3 det, int a, in
     return {};
 }
 
-// The point of coordinates (c0, c1, c2) and its weight per unit extent.
-Vec3 PointAt(const ShapeFrame& f, const double* c, double& jacobian) {
+// Which coordinate of a shape is the azimuth phi (-1: none).
+int AzimuthIndex(SourceShape s) {
+    switch (s) {
+        case SourceShape::kDisk:
+        case SourceShape::kCylinder: return 1;
+        case SourceShape::kSphere: return 2;
+        default: return -1;
+    }
+}
+
+// The point of coordinates (c0, c1, c2) and its weight per unit extent;
+// cosPhi and sinPhi of the azimuth come precomputed.
+Vec3 PointAt(const ShapeFrame& f, const double* c, double cosPhi, double sinPhi, double& jacobian) {
     const VolumeSource& s = *f.s;
     switch (s.shape) {
         case SourceShape::kPoint: jacobian = 1; return s.center;
         case SourceShape::kLine: jacobian = 1 / s.length; return f.Along(c[0], 0, 0);
         case SourceShape::kDisk:
             jacobian = c[0] / (kPi * s.radius * s.radius);
-            return f.Along(0, c[0] * std::cos(c[1]), c[0] * std::sin(c[1]));
+            return f.Along(0, c[0] * cosPhi, c[0] * sinPhi);
         case SourceShape::kCylinder:
             jacobian = c[0] / (kPi * s.radius * s.radius * s.length);
-            return f.Along(c[2], c[0] * std::cos(c[1]), c[0] * std::sin(c[1]));
+            return f.Along(c[2], c[0] * cosPhi, c[0] * sinPhi);
         case SourceShape::kBox:
             jacobian = 1 / (s.dimensions.x * s.dimensions.y * s.dimensions.z);
             return s.center + Vec3{c[0], c[1], c[2]};
         case SourceShape::kSphere: {
             jacobian = c[0] * c[0] / (4.0 / 3.0 * kPi * s.radius * s.radius * s.radius);
             const double sinT = std::sqrt(std::max(0.0, 1 - c[1] * c[1]));
-            return f.Along(c[0] * c[1], c[0] * sinT * std::cos(c[2]), c[0] * sinT * std::sin(c[2]));
+            return f.Along(c[0] * c[1], c[0] * sinT * cosPhi, c[0] * sinT * sinPhi);
         }
     }
     jacobian = 0;
@@ -263,16 +274,29 @@ Estimate Integrate(const Prepared& g, const PreparedSource& s, Vec3 det, int pan
             weights[k].assign(1, 1.0);
         }
     }
+    // cos and sin of the azimuth's nodes, once per refinement rather than per ray.
+    const int az = AzimuthIndex(src.shape);
+    std::vector<double> cosines, sines;
+    if (az >= 0) {
+        for (double phi : nodes[az]) {
+            cosines.push_back(std::cos(phi));
+            sines.push_back(std::sin(phi));
+        }
+    }
     Estimate e;
     double c[3];
+    size_t at[3];
     for (size_t x = 0; x < nodes[0].size(); ++x) {
         c[0] = nodes[0][x];
+        at[0] = x;
         for (size_t y = 0; y < nodes[1].size(); ++y) {
             c[1] = nodes[1][y];
+            at[1] = y;
             for (size_t z = 0; z < nodes[2].size(); ++z) {
                 c[2] = nodes[2][z];
+                at[2] = z;
                 double jac = 0;
-                const Vec3 p = PointAt(frame, c, jac);
+                const Vec3 p = az >= 0 ? PointAt(frame, c, cosines[at[az]], sines[at[az]], jac) : PointAt(frame, c, 1, 0, jac);
                 const double w = weights[0][x] * weights[1][y] * weights[2][z] * jac;
                 if (w == 0) continue;
                 Ray(g, s, p, det, w, sc, e.total, e.uncollided);
