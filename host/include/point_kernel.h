@@ -117,7 +117,7 @@ struct DoseResult {
 };
 
 // Checks the geometry: positive finite distance, thicknesses 0 or more, the
-// layers fitting in the distance, a build-up material with GP data. Throws
+// layers fitting in the distance. Throws
 // InputError with a plain message.
 void CheckGeometry(const Geometry& g);
 
