@@ -273,8 +273,6 @@ void DetectorsFrom(const Place& p, const YAML::Node& n, VolumeModel& m) {
                         continue;
                     }
                     m.detectors.push_back({x, y, z});
-                    m.detectorLabels.push_back("grid point (" + FormatNumber(x) + ", " + FormatNumber(y) + ", " +
-                                               FormatNumber(z) + ") of " + p.at(grid));
                 }
             }
         }
