@@ -48,8 +48,9 @@ const char kHelp[] =
     "                    repeatable, from the source outwards\n"
     "  --medium M        air (default, 0.001205 g/cm3; air:RHO to change) or vacuum:\n"
     "                    what fills the rest of the distance\n"
-    "  --buildup M       build-up factor of material M, or none; default: the\n"
-    "                    outermost layer with GP data, else the medium\n"
+    "  --buildup M       build-up factor of material M, or none; default: for\n"
+    "                    each line, the material with the largest share of its\n"
+    "                    mean free paths (GP data, or by equivalent Z without)\n"
     "  --response R      tissue (Sv/h, as the library's dose-rate constant; default),\n"
     "                    air-kerma (Gy/h) or exposure (R/h)\n"
     "  --no-daughters    the nuclides' own lines only\n"
@@ -303,12 +304,8 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
         if (*v == "none") {
             g.buildup = {BuildupChoice::kNone, 0};
         } else {
-            const int32_t row = materialRow(*v, "--buildup");
-            if (!FindGpMaterial(row)) {
-                throw UsageError{"--buildup: no build-up data for " + DescribeMaterialRow(row) +
-                                 " (GP factors exist for 23 elements, air, water and concrete)"};
-            }
-            g.buildup = {BuildupChoice::kMaterial, row};
+            // A material without GP data of its own takes them by equivalent Z.
+            g.buildup = {BuildupChoice::kMaterial, materialRow(*v, "--buildup")};
         }
     }
     if (const std::string* v = a.value("--response")) g.response = parseResponse(*v);
@@ -346,11 +343,20 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
         }
         const Quantity target = ParseQuantity(*targetText, rateDimension(g.response), "--target");
         if (!(target.value > 0)) throw UsageError{"--target: the target rate must be positive"};
+        Layer& solved = g.layers[static_cast<size_t>(layer - 1)];
         const double t = ThicknessForTarget(lib, source.lines, g, static_cast<size_t>(layer - 1), target.value);
-        g.layers[static_cast<size_t>(layer - 1)].thicknessCm = t;
-        std::fprintf(notes, "solved: layer %d (%s) %s cm brings the rate to %s\n", layer,
-                     g.layers[static_cast<size_t>(layer - 1)].material.name.c_str(), FormatNumber(t, 5).c_str(),
-                     readableRate(target.value, g.response).c_str());
+        solved.thicknessCm = t;
+        if (t == 0) {
+            // Nothing to size: say so rather than "0 cm brings the rate to".
+            std::fprintf(notes, "target already met: without layer %d (%s) the rate is %s, at or below %s\n", layer,
+                         solved.material.name.c_str(),
+                         readableRate(PointKernelDose(lib, source.lines, g).total, g.response).c_str(),
+                         readableRate(target.value, g.response).c_str());
+        } else {
+            std::fprintf(notes, "solved: layer %d (%s) %s cm brings the rate to %s\n", layer,
+                         solved.material.name.c_str(), FormatNumber(t, 5).c_str(),
+                         readableRate(target.value, g.response).c_str());
+        }
     }
 
     const DoseResult r = PointKernelDose(lib, source.lines, g);

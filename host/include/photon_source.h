@@ -45,7 +45,9 @@ inline constexpr double kHighestLineEnergyEv = 20e6;
 
 // Collects the lines of every nuclide (GETPHOTONS: its gamma rays, X-rays and
 // annihilation photons above the library's energy cut-off) times its
-// activity, with its equilibrium descendants when `daughters` is set, plus
+// activity, with its equilibrium descendants when `daughters` is set (except
+// the descendants listed in `nuclides` themselves: they count once, with the
+// activity given), plus
 // the explicit lines. Throws InputError for a nuclide absent from the data
 // set, a negative activity or photon rate, or an energy not in (0, 20 MeV].
 PhotonSource CollectPhotonSource(const RadphysLibrary& lib, const std::vector<NuclideActivity>& nuclides,

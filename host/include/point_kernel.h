@@ -77,6 +77,16 @@ struct Geometry {
     Response response = Response::kTissue;
 };
 
+// mu/rho of a material at one energy (cm2/g) as the mass-fraction sum of its
+// components; nullopt when the energy lies below a component's first
+// tabulated point (about 1 keV: nothing of that energy crosses a layer).
+// Throws std::runtime_error when the library has no coefficient there.
+std::optional<double> MassAttenuation(const RadphysLibrary& lib, const ShieldMaterial& m, double energyEv);
+
+// The response per unit fluence rate (photons/cm2/s) of one energy, in the
+// response's unit.
+double ResponsePerFluence(const RadphysLibrary& lib, Response r, double energyEv);
+
 // Dry air at its nominal density, the default medium.
 ShieldMaterial DryAir(const RadphysLibrary& lib);
 
@@ -90,6 +100,7 @@ struct LineDose {
     bool belowBuildupData = false;  // below the material's lowest GP energy: B = 1
     bool beyondBuildupData = false; // deeper than 40 mfp: B held at 40 mfp
     bool absorbed = false;          // below a layer's first tabulated energy: stopped
+    std::string buildupMaterial;    // whose factor this line took ("none")
 };
 
 struct DoseResult {
@@ -98,26 +109,27 @@ struct DoseResult {
     double total = 0;
     Response response = Response::kTissue;
     int32_t buildupRow = 0;       // 0: no build-up
-    std::string buildupMaterial;  // "lead" or "none"
-    std::string buildupReason;    // why that material
+    std::string buildupMaterial;  // "lead", "lead, air" (by line, largest part of the rate first) or "none"
+    std::string buildupReason;    // the rule that chose it
     int linesBelowBuildupData = 0;
     int linesBeyondBuildupData = 0;
     int linesAbsorbed = 0;
 };
 
 // Checks the geometry: positive finite distance, thicknesses 0 or more, the
-// layers fitting in the distance, a build-up material with GP data. Throws
+// layers fitting in the distance. Throws
 // InputError with a plain message.
 void CheckGeometry(const Geometry& g);
 
-// Which material's build-up factor the geometry uses and why: the named one,
-// none, or (automatic) the outermost layer with GP data, else the medium.
-// Throws InputError when automatic finds no material with data, or the named
-// one has none.
+// The build-up choice the geometry ends up with and the rule in words: the
+// named material, none, or automatic (for each line the material with the
+// largest share of its mean free paths: buildup_choice.h); automatic with
+// nothing between source and detector is none.
 BuildupChoice ResolveBuildup(const Geometry& g, std::string& reason);
 
 // The dose rate of the lines through the geometry. Loads the chosen
-// material's build-up table into the library (LOAD_BUILDUPT). Throws
+// materials' build-up tables into the library (LOAD_BUILDUPT), one after
+// the other. Throws
 // InputError for bad geometry, std::runtime_error when the library fails.
 DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLine>& lines, const Geometry& g);
 

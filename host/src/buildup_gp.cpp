@@ -147,18 +147,20 @@ std::vector<double> BuildupTableForLoad(const GpMaterial& m, int32_t& mfpCount, 
 void LoadBuildupTable(const RadphysLibrary& lib, const GpMaterial& m) {
     // Building a table costs some 50 000 GP evaluations; a thickness search
     // loads the same one many times, so each material's table is built once.
+    // Keyed by the parameter records, which are unique to a material (an
+    // equivalent-Z material has no row of its own).
     struct Built {
         std::vector<double> table;
         int32_t mfpCount = 0, energyCount = 0;
     };
     static std::mutex guard;
-    static std::map<int32_t, Built> built;
+    static std::map<const data::GpRecord*, Built> built;
     std::lock_guard<std::mutex> lock(guard);
-    auto it = built.find(m.row);
+    auto it = built.find(m.points.data());
     if (it == built.end()) {
         Built b;
         b.table = BuildupTableForLoad(m, b.mfpCount, b.energyCount);
-        it = built.emplace(m.row, std::move(b)).first;
+        it = built.emplace(m.points.data(), std::move(b)).first;
     }
     const Built& b = it->second;
     const int32_t rc = lib.LOAD_BUILDUPT(b.table.data(), b.mfpCount, b.energyCount);

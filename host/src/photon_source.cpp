@@ -33,6 +33,13 @@ void AddNuclideLines(const RadphysLibrary& lib, const SourceMember& member, Phot
     }
 }
 
+bool Listed(const std::vector<NuclideActivity>& nuclides, const NuclideIdentity& id) {
+    for (const NuclideActivity& n : nuclides) {
+        if (n.id.z == id.z && n.id.a == id.a && n.id.i == id.i) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 PhotonSource CollectPhotonSource(const RadphysLibrary& lib, const std::vector<NuclideActivity>& nuclides,
@@ -48,6 +55,10 @@ PhotonSource CollectPhotonSource(const RadphysLibrary& lib, const std::vector<Nu
         source.members.push_back({n.id, n.becquerel, false});
         if (daughters) {
             for (const EquilibriumMember& d : EquilibriumDescendants(lib, n.id)) {
+                // A descendant the user listed comes with the activity the
+                // user gave (a decayed inventory lists every member): adding
+                // its equilibrium share as well would count it twice.
+                if (Listed(nuclides, d.id)) continue;
                 source.members.push_back({d.id, d.activityRatio * n.becquerel, true});
             }
         }

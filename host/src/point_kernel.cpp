@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "buildup_choice.h"
 #include "buildup_gp.h"
 #include "host_error.h"
 #include "material_densities.h"
@@ -32,9 +33,8 @@ bool RowHasData(const RadphysLibrary& lib, int32_t row) { return lib.GETELEM_ATT
 
 std::string RowName(int32_t row) { return DescribeMaterialRow(row); }
 
-// mu/rho of a material at one energy (cm2/g) as the mass-fraction sum of its
-// components; nullopt when the energy lies below a component's first
-// tabulated point (about 1 keV: nothing of that energy crosses a layer).
+}  // namespace
+
 std::optional<double> MassAttenuation(const RadphysLibrary& lib, const ShieldMaterial& m, double energyEv) {
     double sum = 0;
     for (const MaterialComponent& c : m.components) {
@@ -48,10 +48,6 @@ std::optional<double> MassAttenuation(const RadphysLibrary& lib, const ShieldMat
         sum += c.massFraction * mu;
     }
     return sum;
-}
-
-const GpMaterial* GpOf(const ShieldMaterial& m) {
-    return m.components.size() == 1 ? FindGpMaterial(m.components.front().row) : nullptr;
 }
 
 double ResponsePerFluence(const RadphysLibrary& lib, Response r, double energyEv) {
@@ -71,8 +67,6 @@ double ResponsePerFluence(const RadphysLibrary& lib, Response r, double energyEv
     }
     return 0;
 }
-
-}  // namespace
 
 ShieldMaterial MaterialOfRow(const RadphysLibrary& lib, int32_t row, std::optional<double> density) {
     if (!RowHasData(lib, row)) {
@@ -160,36 +154,19 @@ BuildupChoice ResolveBuildup(const Geometry& g, std::string& reason) {
             reason = "build-up left out as asked";
             return g.buildup;
         case BuildupChoice::kMaterial:
-            if (!FindGpMaterial(g.buildup.row)) {
-                throw InputError("no build-up data for " + RowName(g.buildup.row) + "; " +
-                                 "the GP build-up factors cover 23 elements, air, water and concrete");
-            }
             reason = "as asked";
             return g.buildup;
         case BuildupChoice::kAuto:
             break;
     }
-    for (size_t k = g.layers.size(); k-- > 0;) {
-        const Layer& l = g.layers[k];
-        if (l.thicknessCm <= 0) continue;
-        if (const GpMaterial* gp = GpOf(l.material)) {
-            reason = "the outermost layer with build-up data (layer " + std::to_string(k + 1) + ")";
-            return {BuildupChoice::kMaterial, gp->row};
-        }
-    }
-    if (!g.vacuum) {
-        if (const GpMaterial* gp = GpOf(g.medium)) {
-            reason = g.layers.empty() ? "the medium" : "the medium (no layer has build-up data)";
-            return {BuildupChoice::kMaterial, gp->row};
-        }
-    }
-    if (g.layers.empty() && g.vacuum) {
+    bool anything = !g.vacuum;
+    for (const Layer& l : g.layers) anything = anything || l.thicknessCm > 0;
+    if (!anything) {
         reason = "nothing between source and detector";
         return {BuildupChoice::kNone, 0};
     }
-    throw InputError(
-        "none of the materials between source and detector has build-up data (the GP factors cover 23 "
-        "elements, air, water and concrete): choose the build-up material, or none");
+    reason = "for each line, the material with the largest share of its mean free paths";
+    return g.buildup;
 }
 
 DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLine>& lines, const Geometry& g) {
@@ -197,56 +174,129 @@ DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLi
     DoseResult result;
     result.response = g.response;
     const BuildupChoice choice = ResolveBuildup(g, result.buildupReason);
-    const GpMaterial* gp = choice.kind == BuildupChoice::kMaterial ? FindGpMaterial(choice.row) : nullptr;
-    result.buildupRow = gp ? gp->row : 0;
-    result.buildupMaterial = gp ? gp->name : "none";
-    if (gp) LoadBuildupTable(lib, *gp);
-
+    // The materials on the ray, the medium last, and their lengths.
+    std::vector<const ShieldMaterial*> onRay;
+    std::vector<double> lengths;
     double layerCm = 0;
-    for (const Layer& l : g.layers) layerCm += l.thicknessCm;
+    for (const Layer& l : g.layers) {
+        layerCm += l.thicknessCm;
+        if (l.thicknessCm > 0) {
+            onRay.push_back(&l.material);
+            lengths.push_back(l.thicknessCm);
+        }
+    }
     const double mediumCm = g.vacuum ? 0.0 : std::max(0.0, g.distanceCm - layerCm);
+    if (!g.vacuum && mediumCm > 0) {
+        onRay.push_back(&g.medium);
+        lengths.push_back(mediumCm);
+    }
+    ShieldMaterial named;
+    const GpMaterial* namedGp = nullptr;
+    if (choice.kind == BuildupChoice::kMaterial) {
+        if (!RowHasData(lib, choice.row)) {
+            throw InputError("no attenuation data for " + RowName(choice.row) + " to take build-up factors from");
+        }
+        named.components = {{choice.row, 1.0}};
+        named.density = 1;
+        named.name = RowName(choice.row);
+        std::string how;
+        namedGp = &GpParametersFor(lib, named, &how);
+        if (how.rfind("equivalent", 0) == 0) result.buildupReason += ": " + how;
+    }
     const double fluencePerPhoton = 1.0 / (4.0 * kPi * g.distanceCm * g.distanceCm);
 
+    // First the depths and uncollided rates, and whose factor each line takes.
+    std::vector<const GpMaterial*> lineGp;
+    std::vector<std::string> lineMaterial;
     for (const PhotonLine& line : lines) {
         LineDose d;
         d.energyEv = line.energyEv;
         d.photonsPerSecond = line.photonsPerSecond;
-        double mfp = 0;
+        double mfp = 0, largest = -1;
+        size_t holder = 0;
         bool stopped = false;
-        auto cross = [&](const ShieldMaterial& m, double cm) {
-            if (cm <= 0) return;
-            const std::optional<double> muRho = MassAttenuation(lib, m, line.energyEv);
+        for (size_t k = 0; k < onRay.size(); ++k) {
+            const std::optional<double> muRho = MassAttenuation(lib, *onRay[k], line.energyEv);
             if (!muRho) {
                 stopped = true;
-                return;
+                break;
             }
-            mfp += m.density * cm * *muRho;
-        };
-        for (const Layer& l : g.layers) cross(l.material, l.thicknessCm);
-        if (!g.vacuum) cross(g.medium, mediumCm);
+            const double part = onRay[k]->density * lengths[k] * *muRho;
+            mfp += part;
+            if (part > largest) {
+                largest = part;
+                holder = k;
+            }
+        }
+        const GpMaterial* gp = nullptr;
+        std::string name = "none";
         if (stopped) {
             d.absorbed = true;
             d.mfp = std::numeric_limits<double>::infinity();
             ++result.linesAbsorbed;
-            result.lines.push_back(d);
-            continue;
+        } else {
+            d.mfp = mfp;
+            d.uncollided = line.photonsPerSecond * fluencePerPhoton * std::exp(-mfp) *
+                           ResponsePerFluence(lib, g.response, line.energyEv);
+            if (namedGp) {
+                gp = namedGp;
+                name = namedGp->name;
+            } else if (choice.kind == BuildupChoice::kAuto && !onRay.empty()) {
+                std::string how;
+                gp = &GpParametersFor(lib, *onRay[holder], &how);
+                name = onRay[holder]->name;
+                if (how.rfind("equivalent", 0) == 0) name += ", " + how;
+            }
         }
-        d.mfp = mfp;
-        d.uncollided = line.photonsPerSecond * fluencePerPhoton * std::exp(-mfp) *
-                       ResponsePerFluence(lib, g.response, line.energyEv);
-        if (gp) {
-            const BuildupReading b = ReadBuildup(lib, *gp, line.energyEv, mfp);
+        lineGp.push_back(gp);
+        lineMaterial.push_back(name);
+        result.lines.push_back(d);
+    }
+    // Then the factors, one build-up table load per material.
+    std::vector<const GpMaterial*> loaded;
+    for (const GpMaterial* gp : lineGp) {
+        if (!gp || std::find(loaded.begin(), loaded.end(), gp) != loaded.end()) continue;
+        loaded.push_back(gp);
+        LoadBuildupTable(lib, *gp);
+        for (size_t k = 0; k < lines.size(); ++k) {
+            if (lineGp[k] != gp) continue;
+            LineDose& d = result.lines[k];
+            const BuildupReading b = ReadBuildup(lib, *gp, d.energyEv, d.mfp);
             d.buildup = b.factor;
             d.belowBuildupData = b.belowData;
             d.beyondBuildupData = b.beyondData;
             result.linesBelowBuildupData += b.belowData;
             result.linesBeyondBuildupData += b.beyondData;
         }
+    }
+    // The materials named in the order of their part of the rate.
+    std::vector<std::pair<double, std::string>> byMaterial;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        LineDose& d = result.lines[k];
+        d.buildupMaterial = lineMaterial[k];
         d.total = d.uncollided * d.buildup;
         result.uncollided += d.uncollided;
         result.total += d.total;
-        result.lines.push_back(d);
+        auto it = std::find_if(byMaterial.begin(), byMaterial.end(),
+                               [&](const auto& p) { return p.second == lineMaterial[k]; });
+        if (it == byMaterial.end()) {
+            byMaterial.push_back({d.total, lineMaterial[k]});
+        } else {
+            it->first += d.total;
+        }
     }
+    std::stable_sort(byMaterial.begin(), byMaterial.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    result.buildupMaterial.clear();
+    for (const auto& [rate, name] : byMaterial) {
+        if (name == "none" && byMaterial.size() > 1) continue;
+        result.buildupMaterial += (result.buildupMaterial.empty() ? "" : ", ") + name;
+    }
+    if (result.buildupMaterial.empty()) result.buildupMaterial = "none";
+    const GpMaterial* main = nullptr;
+    for (size_t k = 0; k < lines.size() && !byMaterial.empty(); ++k) {
+        if (lineMaterial[k] == byMaterial.front().second) main = lineGp[k];
+    }
+    result.buildupRow = main ? main->row : 0;
     return result;
 }
 

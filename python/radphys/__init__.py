@@ -63,6 +63,7 @@ from .photons import LineList, dose_rate, lines, source_weight, spectrum
 from .settings import cutoff_at, energy_cutoff, set_energy_cutoff, version
 from .shielding import Shield
 from .shielded_dose import ShieldedDose, ShieldingError, layer_thickness_for, shielded_dose_rate, value_layers
+from .model import DetectorRate, Model, ModelDoseRates
 
 __version__ = "1.0.1"
 
@@ -72,7 +73,7 @@ __all__ = [
     "DecayResult", "Inventory", "InputError", "NuclideNotFoundError", "dose_rate", "energy_cutoff", "ExportError", "half_life", "index_sort",
     "library_lock", "library_path", "LibraryNotFoundError", "LineList", "lines", "load_library",
     "load_taylors", "mass", "material_row", "MaterialError", "MATERIALS", "MissingExportError",
-    "mixture_mu_en_rho", "mixture_mu_rho", "mu_en_rho", "mu_rho", "Nuclide", "nuclide_name",
+    "mixture_mu_en_rho", "mixture_mu_rho", "Model", "ModelDoseRates", "DetectorRate", "mu_en_rho", "mu_rho", "Nuclide", "nuclide_name",
     "NuclideNameError", "numpy_in_use", "parse_nuclide", "QUANTITIES", "RadphysError", "raw",
     "reset_decay_store", "runs", "Runs", "set_energy_cutoff", "Shield", "source_weight", "spectrum",
     "tissue_absorption", "to_base", "toxicity", "unit_factor", "UnitError", "use_numpy", "version",

@@ -247,8 +247,9 @@ def shielded_dose_rate(source, distance, layers=(), medium="air", buildup="auto"
     nominal density.
     ``medium``: what fills the rest of the distance: "air" (dry air,
     0.001205 g/cm3), another material, (material, density), or "vacuum"/None.
-    ``buildup``: "auto" (the outermost layer with GP data, else the medium),
-    "none"/None, or a material name.
+    ``buildup``: "auto" (for each line, the material with the largest share
+    of its mean free paths; GP parameters by equivalent Z for a material
+    without its own), "none"/None, or a material name.
     ``response``: "tissue" (Sv/h, as the library's dose-rate constant),
     "air-kerma" (Gy/h) or "exposure" (R/h).
     ``daughters``: bring each nuclide's descendants in equilibrium.

@@ -54,6 +54,20 @@ def test_caesium_with_and_without_barium():
     assert with_daughter.buildup_material == "air"
 
 
+def test_listed_daughter_counts_once():
+    # A decayed inventory lists Ba-137m beside Cs-137: it must not be added
+    # again as Cs-137's equilibrium daughter.
+    alone = radphys.shielded_dose_rate({"Cs-137": 1e9}, distance=100)
+    listed = radphys.shielded_dose_rate({"Cs-137": 1e9, "Ba-137m": 0.947e9}, distance=100)
+    assert listed.total == pytest.approx(alone.total, rel=1e-3)
+
+
+def test_material_without_gp_data_takes_equivalent_z_factors():
+    r = radphys.shielded_dose_rate({"Cs-137": 1e9}, distance=100, layers=[("polyethylene", 5)], medium="vacuum")
+    assert "equivalent Z" in r.buildup_material
+    assert r.total > r.uncollided
+
+
 def test_thickness_for_a_target_and_value_layers():
     # Narrow beam, one line: t = ln(R0/target) / mu.
     t = radphys.layer_thickness_for(KERMA_1M / 1000, [(1e6, 1e9)], 100, [("lead", 1, 11.35)], layer=0,
@@ -69,7 +83,6 @@ def test_thickness_for_a_target_and_value_layers():
     (dict(layers=[("unobtainium", 5)]), radphys.MaterialError, "unobtainium"),
     (dict(layers=[("lead", -5)]), radphys.ShieldingError, "must not be negative"),
     (dict(layers=[("lead", 60), ("water", 60)]), radphys.ShieldingError, "do not fit in the distance"),
-    (dict(layers=[("polyethylene", 5)], medium="vacuum"), radphys.ShieldingError, "build-up data"),
     (dict(response="dose"), radphys.ShieldingError, "response"),
     (dict(layers=[({"Fe": 1.0}, 5)]), radphys.ShieldingError, "density"),
     (dict(layers=[({"Fe": 0.5, "Pb": 0.4}, 5, 9.0)]), radphys.MaterialError, "add up to 0.9"),

@@ -72,7 +72,6 @@ foreach(case
     "Cs-137=1GBq;--distance;10cm;--layer;lead:20cm|do not fit in the distance"
     "Cs-137=1GBq;--layer;lead:5cm;--target;-1uSv/h;--solve-layer;1|--target"
     "Cs-137=1GBq;--layer;lead:5cm;--target;1uSv/h|--target and --solve-layer"
-    "Cs-137=1GBq;--layer;polyethylene:5cm;--medium;vacuum|build-up data"
     "Cs-137=lots|activity of Cs-137"
     "1000=3e10|neither a nuclide"
     "Cs-137=1GBq;--response;dose|--response")
@@ -84,3 +83,27 @@ foreach(case
     message(FATAL_ERROR "dose ${parts}: expected exit 2 and '${expected}', got ${rc}: ${err}")
   endif()
 endforeach()
+
+# A daughter listed beside its parent counts once: Cs-137 with Ba-137m given
+# at its equilibrium activity is Cs-137 alone (about 85 uSv/h at 1 m, not 170).
+run_cli(dose Cs-137=1GBq Ba-137m=0.947GBq --csv)
+total_rate(listed)
+expect_between("${listed}" 8.0e-5 9.0e-5 "Cs-137 with Ba-137m listed, Sv/h")
+
+# A target the source already meets says so, and sizes nothing.
+run_cli(dose Co-60=1GBq --layer lead:1cm --target 10Sv/h --solve-layer 1)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "target already met: without layer 1 \\(lead\\)" OR out MATCHES "brings the rate")
+  message(FATAL_ERROR "target met: rc ${rc}\n${out}${err}")
+endif()
+# A target no thickness within the distance reaches says so.
+run_cli(dose Co-60=1GBq --layer lead:1cm --target 1e-60Sv/h --solve-layer 1)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "does not bring the rate down to 1e-60 Sv/h")
+  message(FATAL_ERROR "unreachable target: rc ${rc}\n${out}${err}")
+endif()
+
+# A layer without GP data of its own takes factors by equivalent Z, never the
+# air's: 5 cm of lead glass gets a factor near lead's, far below air's.
+run_cli(dose Cs-137=1GBq --layer lead-glass:5cm)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "build-up: lead glass[^\n]*equivalent Z")
+  message(FATAL_ERROR "lead glass: rc ${rc}\n${out}${err}")
+endif()

@@ -72,7 +72,7 @@ TEST(PointKernel, OneLineThroughLayersAndMediumMatchesHandCalculation) {
     }
 }
 
-TEST(PointKernel, BuildupOfTheOutermostLayerAtTheTotalDepth) {
+TEST(PointKernel, BuildupOfTheMaterialHoldingMostMeanFreePathsAtTheTotalDepth) {
     const RadphysLibrary& lib = TestLibrary();
     Geometry g = VacuumGeometry(Response::kAirKerma);
     g.buildup = {BuildupChoice::kAuto, 0};
@@ -83,21 +83,53 @@ TEST(PointKernel, BuildupOfTheOutermostLayerAtTheTotalDepth) {
     EXPECT_NEAR(r.lines[0].buildup, 2.2132, 0.01 * 2.2132);
     EXPECT_DOUBLE_EQ(r.total, r.uncollided * r.lines[0].buildup);
 
-    // Water after lead: the outermost layer with data is water, read at the
+    // Lead then water: the factor of the one with more mean free paths (2 cm
+    // of lead 1.61, 10 cm of water 0.71; 0.5 cm of lead 0.40), read at the
     // depth of both layers together.
-    g.layers = {LayerOf(82, 11.35, 2), LayerOf(154, 1.0, 10)};
-    const DoseResult w = PointKernelDose(lib, {{1e6, kPhotons}}, g);
-    EXPECT_EQ(w.buildupMaterial, "water");
-    const double depth = 2 * 11.35 * kLeadMu + 10 * kWaterMu;
-    EXPECT_NEAR(w.lines[0].buildup, GpBuildup(*FindGpMaterial(154), 1e6, depth), 0.01 * w.lines[0].buildup);
+    struct Case {
+        double leadCm;
+        int32_t row;
+        const char* name;
+    } const cases[] = {{2, 82, "lead"}, {0.5, 154, "water"}};
+    for (const Case& c : cases) {
+        g.layers = {LayerOf(82, 11.35, c.leadCm), LayerOf(154, 1.0, 10)};
+        const DoseResult w = PointKernelDose(lib, {{1e6, kPhotons}}, g);
+        EXPECT_EQ(w.buildupMaterial, c.name);
+        const double depth = c.leadCm * 11.35 * kLeadMu + 10 * kWaterMu;
+        EXPECT_NEAR(w.lines[0].buildup, GpBuildup(*FindGpMaterial(c.row), 1e6, depth), 0.01 * w.lines[0].buildup)
+            << c.name;
+    }
 
-    // A layer without GP data (polyethylene) is passed over; in vacuum with
-    // nothing else, there is no material to take the factor from.
+    // A layer without GP data (polyethylene) takes factors by equivalent Z,
+    // in vacuum and in air alike: never the air's.
     g.layers = {LayerOf(144, 0.94, 10)};
-    EXPECT_THROW(PointKernelDose(lib, {{1e6, kPhotons}}, g), InputError);
+    const DoseResult p = PointKernelDose(lib, {{1e6, kPhotons}}, g);
+    EXPECT_NE(p.buildupMaterial.find("equivalent Z"), std::string::npos) << p.buildupMaterial;
+    EXPECT_EQ(p.buildupMaterial.rfind("polyethylene", 0), 0u) << p.buildupMaterial;
+    EXPECT_GT(p.lines[0].buildup, 1.5);
     g.vacuum = false;
     g.medium = DryAir(lib);
-    EXPECT_EQ(PointKernelDose(lib, {{1e6, kPhotons}}, g).buildupMaterial, "air");
+    EXPECT_EQ(PointKernelDose(lib, {{1e6, kPhotons}}, g).buildupMaterial, p.buildupMaterial);
+}
+
+TEST(PointKernel, ListedDaughterCountsOnce) {
+    // Cs-137 brings Ba-137m at 0.947 of its activity; listing Ba-137m as
+    // well (a decayed inventory does) must not add it twice.
+    const RadphysLibrary& lib = TestLibrary();
+    const NuclideIdentity cs{55, 137, 0}, ba{56, 137, 1};
+    const PhotonSource alone = CollectPhotonSource(lib, {{cs, 1e9}}, {}, true);
+    const PhotonSource listed = CollectPhotonSource(lib, {{cs, 1e9}, {ba, 0.947e9}}, {}, true);
+    auto total = [](const PhotonSource& s) {
+        double sum = 0;
+        for (const PhotonLine& l : s.lines) sum += l.photonsPerSecond;
+        return sum;
+    };
+    ASSERT_EQ(listed.members.size(), 2u);
+    EXPECT_FALSE(listed.members[1].daughter);
+    EXPECT_NEAR(total(listed), total(alone), 0.001 * total(alone));
+    // Listed with another activity, the listed one counts.
+    const PhotonSource half = CollectPhotonSource(lib, {{cs, 1e9}, {ba, 0.4735e9}}, {}, true);
+    EXPECT_NEAR(total(half), 0.5 * total(alone), 0.01 * total(alone));
 }
 
 TEST(PointKernel, ResponsesAgreeWithTheLibraryAndEachOther) {
@@ -134,8 +166,10 @@ TEST(PointKernel, RefusesGeometryThatCannotBe) {
     EXPECT_THROW(MaterialOfRow(lib, 100, std::nullopt), InputError) << "a row without coefficients";
     EXPECT_THROW(MaterialOfRow(lib, 82, -2.0), InputError) << "negative density";
     g.distanceCm = 100;
+    g.buildup = {BuildupChoice::kMaterial, 100};
+    EXPECT_THROW(PointKernelDose(lib, {{1e6, 1}}, g), InputError) << "build-up of a row without coefficients";
     g.buildup = {BuildupChoice::kMaterial, 144};
-    EXPECT_THROW(PointKernelDose(lib, {{1e6, 1}}, g), InputError) << "polyethylene has no GP data";
+    EXPECT_NO_THROW(PointKernelDose(lib, {{1e6, 1}}, g)) << "polyethylene: GP by equivalent Z";
     EXPECT_THROW(CollectPhotonSource(lib, {{{27, 60, 0}, -1.0}}, {}, false), InputError) << "negative activity";
     EXPECT_THROW(CollectPhotonSource(lib, {{{27, 1, 0}, 1.0}}, {}, false), InputError) << "absent nuclide";
     EXPECT_THROW(CollectPhotonSource(lib, {}, {{-5, 1}}, false), InputError) << "negative energy";

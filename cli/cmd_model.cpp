@@ -1,0 +1,169 @@
+// radphys model: the dose rate of volume sources behind shields of real
+// shape, at detector points or over a grid, from a YAML model file.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "command.h"
+#include "host_error.h"
+#include "model_file.h"
+#include "nuclide_names.h"
+#include "table_output.h"
+#include "units.h"
+#include "volume_dose.h"
+
+namespace {
+
+using namespace radphys::host;
+
+const char kHelp[] =
+    "usage: radphys model FILE [--csv] [--threads N]\n"
+    "\n"
+    "Dose rates of volume sources (point, line, disk, box, cylinder, sphere;\n"
+    "filled with a material, they absorb their own photons) behind shields\n"
+    "(slab, cylinder-shell, sphere-shell, box) in air or vacuum, at detector\n"
+    "points or over a grid: the point kernel with GP build-up integrated over\n"
+    "each source to a tolerance (default 0.5 %). FILE is YAML (JSON too):\n"
+    "\n"
+    "  medium: {material: air, density: 0.00122}   # or: vacuum\n"
+    "  buildup: iron          # a material, none, or left out: for each ray and\n"
+    "                         # line the material with most mean free paths\n"
+    "  response: exposure     # tissue (Sv/h, default) | air-kerma | exposure\n"
+    "  tolerance: 0.005       # relative\n"
+    "  sources:\n"
+    "    - {shape: cylinder, center: [0, 0, 54], axis: z, radius: 154, length: 108,\n"
+    "       material: water, density: 1.0, photons: [[0.4, 3.2e13], [0.8, 5.6e13]]}\n"
+    "    - {shape: box, center: [0, 0, 0], dimensions: [60, 60, 90],\n"
+    "       material: concrete, nuclides: {Cs-137: 37 GBq}}\n"
+    "  shields:\n"
+    "    - {shape: slab, axis: x, from: 220, to: 311, material: concrete}\n"
+    "    - {shape: cylinder-shell, axis: z, center: [0, 0, 54], inner-radius: 154,\n"
+    "       outer-radius: 156.5, length: 110, material: iron}\n"
+    "  detectors:\n"
+    "    - [311, 0, 54]\n"
+    "  # or: detectors: {grid: {x: [-200, 200, 41], y: [-200, 200, 41], z: 100}}\n"
+    "  # (grid points inside a source or shield are left out of the map)\n"
+    "\n"
+    "Lengths in cm (or \"2 m\"), photon energies in MeV (or \"662 keV\") with\n"
+    "photons per second for the whole source, activities in Bq (or \"37 GBq\"),\n"
+    "densities in g/cm3 (nominal when left out). Nuclides bring their\n"
+    "descendants in equilibrium (daughters: false to leave them out), never one\n"
+    "that is listed itself. See docs/volume_sources.md.\n"
+    "\n"
+    "  --csv         a header and one line per detector: x_cm,y_cm,z_cm,\n"
+    "                tolerance,uncollided_UNIT,total_UNIT (the last field is\n"
+    "                the rate with build-up in the unit the header names)\n"
+    "  --threads N   threads for the detectors (default: every core)\n";
+
+std::string Percent(double fraction) { return FormatNumber(100 * fraction, 2) + " %"; }
+
+int runModel(const RadphysLibrary& lib, const std::vector<std::string>& args) {
+    for (auto [fn, name] : {std::pair{reinterpret_cast<const void*>(lib.GETPHOTONS), "GETPHOTONS"},
+                            {reinterpret_cast<const void*>(lib.GETELEM_ATTEN), "GETELEM_ATTEN"},
+                            {reinterpret_cast<const void*>(lib.GETABSORB), "GETABSORB"},
+                            {reinterpret_cast<const void*>(lib.GETEXPOSURE), "GETEXPOSURE"},
+                            {reinterpret_cast<const void*>(lib.DECAY), "DECAY"},
+                            {reinterpret_cast<const void*>(lib.RESETMEM), "RESETMEM"},
+                            {reinterpret_cast<const void*>(lib.HALFLIFE), "HALFLIFE"}}) {
+        RequireExport(fn, name);
+    }
+    const Arguments a = ParseArguments(args, {"--threads"}, {"--csv"});
+    if (a.positional.size() != 1) throw UsageError{"give one model file (radphys model FILE)"};
+    int threads = 0;
+    if (const std::string* v = a.value("--threads")) {
+        threads = ParseInteger(*v, "--threads");
+        if (threads < 1 || threads > 1024) throw UsageError{"--threads: a whole number from 1 to 1024"};
+    }
+    const bool csv = a.has("--csv");
+    const VolumeModel m = ReadModelFile(lib, a.positional[0]);
+    const VolumeDoseResult r = VolumeDose(lib, m, threads);
+    FILE* notes = csv ? stderr : stdout;
+    const std::string unit = ResponseUnit(m.response);
+
+    if (!csv) {
+        std::printf("model: %s: %zu source(s), %zu shield(s), %s\n", a.positional[0].c_str(), m.sources.size(),
+                    m.shields.size(),
+                    m.vacuum ? "vacuum"
+                             : ("medium " + m.medium.name + " at " + FormatNumber(m.medium.density) + " g/cm3").c_str());
+        for (size_t k = 0; k < m.sources.size(); ++k) {
+            const VolumeSource& s = m.sources[k];
+            double photons = 0;
+            for (const PhotonLine& l : r.sources[k].lines) photons += l.photonsPerSecond;
+            std::string members;
+            for (const SourceMember& n : r.sources[k].members) {
+                members += (members.empty() ? "" : ", ") + NuclideName(n.id.z, n.id.a, n.id.i) + " " +
+                           FormatNumber(n.becquerel, 4) + " Bq" + (n.daughter ? " (in equilibrium)" : "");
+            }
+            std::printf("%s: %s, %zu line(s), %s photons/s%s%s\n", s.label.c_str(),
+                        s.filled ? (s.material.name + " at " + FormatNumber(s.material.density) + " g/cm3").c_str()
+                                 : "void",
+                        r.sources[k].lines.size(), FormatNumber(photons, 4).c_str(), members.empty() ? "" : "; ",
+                        members.c_str());
+        }
+        for (const ShieldPiece& s : m.shields) {
+            std::printf("%s: %s at %s g/cm3\n", s.label.c_str(), s.material.name.c_str(),
+                        FormatNumber(s.material.density).c_str());
+        }
+        const char* rule = m.buildup.kind == BuildupChoice::kNone
+                               ? "none"
+                               : (m.buildup.kind == BuildupChoice::kMaterial
+                                      ? "as asked"
+                                      : "per ray and line, the material with the largest share of the mean free paths");
+        std::printf("build-up: %s\n", rule);
+        std::printf("response: %s, %s; tolerance %s; %d thread(s)\n\n", ResponseName(m.response), unit.c_str(),
+                    Percent(m.tolerance).c_str(), r.threads);
+    }
+
+    int unconverged = 0;
+    if (csv) {
+        TextTable t({"x_cm", "y_cm", "z_cm", "tolerance", "uncollided_" + unit, "total_" + unit});
+        for (const DetectorDose& d : r.detectors) {
+            unconverged += !d.converged;
+            t.addRow({FormatNumber(d.at.x), FormatNumber(d.at.y), FormatNumber(d.at.z), FormatNumber(d.toleranceReached, 3),
+                      FormatNumber(d.uncollided, 6), FormatNumber(d.total, 6)});
+        }
+        t.print(stdout, true);
+    } else {
+        TextTable t({"x_cm", "y_cm", "z_cm", "total_" + unit, "uncollided_" + unit, "tolerance", "buildup"});
+        for (const DetectorDose& d : r.detectors) {
+            unconverged += !d.converged;
+            t.addRow({FormatNumber(d.at.x), FormatNumber(d.at.y), FormatNumber(d.at.z), FormatNumber(d.total, 5),
+                      FormatNumber(d.uncollided, 5), Percent(d.toleranceReached) + (d.converged ? "" : " (!)"),
+                      d.buildupMaterial});
+        }
+        t.print(stdout, false);
+    }
+    if (unconverged > 0) {
+        std::fprintf(stderr,
+                     "warning: %d detector(s) did not reach the tolerance of %s within %lld rays per source; the "
+                     "tolerance column gives the change between the last two refinements\n",
+                     unconverged, Percent(m.tolerance).c_str(), kMaxRaysPerSource);
+    }
+    if (m.gridPointsLeftOut > 0) {
+        std::fprintf(notes, "note: %zu grid point(s) inside a source or a shield left out\n", m.gridPointsLeftOut);
+    }
+    for (size_t k = 0; k < r.sources.size(); ++k) {
+        if (r.sources[k].droppedLines > 0) {
+            std::fprintf(notes, "note: %s: %d line(s) at or below 1 keV left out\n", m.sources[k].label.c_str(),
+                         r.sources[k].droppedLines);
+        }
+    }
+    return kExitOk;
+}
+
+int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
+    try {
+        return runModel(lib, args);
+    } catch (const InputError& e) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "radphys model: %s\n", e.what());
+        return kExitLibraryError;
+    }
+}
+
+const CommandRegistration registration({"model", "dose rates of volume sources behind shaped shields (YAML model)",
+                                         kHelp, run});
+
+}  // namespace

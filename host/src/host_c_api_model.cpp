@@ -1,0 +1,88 @@
+// The C interface of volume models: the text read by the one model reader,
+// computed by the volume kernel, the detectors read back.
+#include "host_c_api_model.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "c_api_guard.h"
+#include "host_c_api.h"
+#include "host_error.h"
+#include "library.h"
+#include "model_file.h"
+#include "volume_dose.h"
+
+namespace radphys::host {
+namespace {
+
+struct ModelState {
+    VolumeDoseResult result;
+    bool ran = false;
+};
+
+ModelState& state() {
+    static ModelState s;
+    return s;
+}
+
+const RadphysLibrary& library() {
+    const RadphysLibrary* lib = ActiveLibrary();
+    if (!lib || !lib->GETPHOTONS || !lib->DECAY || !lib->GETELEM_ATTEN || !lib->GETABSORB || !lib->GETEXPOSURE ||
+        !lib->HALFLIFE || !lib->RESETMEM) {
+        throw std::runtime_error("libradphys.so is not bound, or lacks an export the dose rate needs");
+    }
+    return *lib;
+}
+
+}  // namespace
+}  // namespace radphys::host
+
+using namespace radphys::host;
+
+extern "C" int32_t rphost_model_run(const char* text, const char* name, int32_t threads, char* message,
+                                    int32_t capacity) {
+    return Guarded(message, capacity, [&]() -> int32_t {
+        if (!text) throw InputError("no model text");
+        if (threads < 0 || threads > 1024) throw InputError("threads: 0 (every core) to 1024");
+        const RadphysLibrary& lib = library();
+        state().ran = false;
+        const VolumeModel m = ParseModel(lib, text, name ? name : "model");
+        state().result = VolumeDose(lib, m, threads);
+        state().ran = true;
+        return static_cast<int32_t>(state().result.detectors.size());
+    });
+}
+
+extern "C" int32_t rphost_model_detector(int32_t index, double* values, int32_t* converged, char* buildup,
+                                         int32_t buildup_capacity, char* message, int32_t capacity) {
+    return Guarded(message, capacity, [&]() -> int32_t {
+        const ModelState& s = state();
+        if (!s.ran) throw InputError("no model has been run");
+        if (index < 0 || static_cast<size_t>(index) >= s.result.detectors.size()) {
+            WriteText("no detector " + std::to_string(index), message, capacity);
+            return RPHOST_OUT_OF_RANGE;
+        }
+        const DetectorDose& d = s.result.detectors[static_cast<size_t>(index)];
+        if (values) {
+            values[0] = d.at.x;
+            values[1] = d.at.y;
+            values[2] = d.at.z;
+            values[3] = d.total;
+            values[4] = d.uncollided;
+            values[5] = d.toleranceReached;
+        }
+        if (converged) *converged = d.converged ? 1 : 0;
+        WriteText(d.buildupMaterial, buildup, buildup_capacity);
+        return RPHOST_OK;
+    });
+}
+
+extern "C" int32_t rphost_model_unit(char* unit, int32_t unit_capacity, double* tolerance, char* message,
+                                     int32_t capacity) {
+    return Guarded(message, capacity, [&]() -> int32_t {
+        if (!state().ran) throw InputError("no model has been run");
+        WriteText(ResponseUnit(state().result.response), unit, unit_capacity);
+        if (tolerance) *tolerance = state().result.tolerance;
+        return RPHOST_OK;
+    });
+}

@@ -1,0 +1,86 @@
+"""radphys.Model: volume sources through the host library, against closed
+forms and against the point-source dose rate."""
+
+import math
+
+import pytest
+
+import radphys
+from conftest import needs
+
+pytestmark = needs("GETPHOTONS", "GETELEM_ATTEN", "GETABSORB", "GETEXPOSURE", "DECAY", "RESETMEM", "HALFLIFE")
+
+
+def test_point_source_model_equals_the_point_kernel():
+    m = radphys.Model(sources=[{"shape": "point", "center": [0, 0, 0], "nuclides": {"Cs-137": "1 GBq"}}],
+                      detectors=[[100, 0, 0]])
+    r = m.dose_rates()
+    assert r.unit == "Sv/h" and len(r) == 1
+    point = radphys.shielded_dose_rate({"Cs-137": 1e9}, distance=100)
+    assert r[0].total == pytest.approx(point.total, rel=1e-3)
+    assert r[0].buildup_material == "air"
+
+
+def test_line_seen_from_its_middle_matches_closed_form():
+    # Vacuum, no build-up: (2h/L) atan(L/2h) of a point source at the middle.
+    h, length = 100.0, 300.0
+    line = radphys.Model(sources=[{"shape": "line", "center": [0, 0, 0], "axis": "x", "length": length,
+                                   "photons": [[1.0, 1e9]]}],
+                         detectors=[[0, h, 0]], medium="vacuum", buildup="none", tolerance=1e-5)
+    point = radphys.Model(sources=[{"shape": "point", "photons": [[1.0, 1e9]]}], detectors=[[0, h, 0]],
+                          medium="vacuum", buildup="none")
+    ratio = line.dose_rates()[0].total / point.dose_rates()[0].total
+    assert ratio == pytest.approx(2 * h / length * math.atan(length / (2 * h)), rel=1e-4)
+
+
+def test_from_yaml_reads_the_file_the_command_reads(tmp_path):
+    path = tmp_path / "drum.yaml"
+    path.write_text(
+        "sources:\n"
+        "  - {shape: cylinder, center: [0, 0, 0], axis: z, radius: 28.6, length: 88,\n"
+        "     material: concrete, nuclides: {Co-60: 1 GBq}}\n"
+        "shields:\n"
+        "  - {shape: slab, axis: x, from: 50, to: 60, material: concrete}\n"
+        "detectors: {grid: {x: [100, 200, 2], y: [0, 40, 3], z: 0}}\n")
+    from_file = radphys.Model.from_yaml(path).dose_rates(threads=2)
+    built = radphys.Model(
+        sources=[{"shape": "cylinder", "center": [0, 0, 0], "axis": "z", "radius": 28.6, "length": 88,
+                  "material": "concrete", "nuclides": {"Co-60": "1 GBq"}}],
+        shields=[{"shape": "slab", "axis": "x", "from": 50, "to": 60, "material": "concrete"}],
+        detectors={"grid": {"x": [100, 200, 2], "y": [0, 40, 3], "z": 0}}).dose_rates(threads=1)
+    assert len(from_file) == 6
+    assert [r.total for r in from_file] == pytest.approx([r.total for r in built], rel=1e-12)
+    xs, ys, rates = from_file.grid()
+    assert xs == [100, 200] and ys == [0, 20, 40]
+    assert rates[0][0] > rates[0][1]  # farther is lower
+    assert all(r.converged and r.tolerance <= 0.005 for r in from_file)
+
+
+def test_bad_models_raise_with_the_place(tmp_path):
+    path = tmp_path / "bad.yaml"
+    path.write_text("detectors: [[100, 0, 0]]\nsources:\n  - {shape: cube, photons: [[1, 1e9]]}\n")
+    with pytest.raises(radphys.ShieldingError, match=r"bad\.yaml:3: source 1: unknown shape 'cube'"):
+        radphys.Model.from_yaml(path).dose_rates()
+    inside = radphys.Model(sources=[{"shape": "sphere", "radius": 50, "photons": [[1, 1e9]]}], detectors=[[10, 0, 0]])
+    with pytest.raises(radphys.ShieldingError, match="lies inside source 1"):
+        inside.dose_rates()
+    overlap = radphys.Model(sources=[{"shape": "point", "photons": [[1, 1e9]]}], detectors=[[100, 0, 0]],
+                            shields=[{"shape": "sphere-shell", "inner_radius": 10, "outer_radius": 20, "material": "lead"},
+                                     {"shape": "slab", "axis": "x", "from": 15, "to": 30, "material": "iron"}])
+    with pytest.raises(radphys.ShieldingError, match="shield 1 .* and shield 2 .* overlap"):
+        overlap.dose_rates()
+
+
+def test_frame_and_plot_when_installed(tmp_path):
+    m = radphys.Model(sources=[{"shape": "sphere", "center": [0, 0, 0], "radius": 20, "material": "water",
+                                "photons": [[0.662, 1e9]]}],
+                      detectors={"grid": {"x": [30, 90, 4], "y": [-30, 30, 3], "z": 0}})
+    r = m.dose_rates()
+    pandas = pytest.importorskip("pandas")
+    frame = r.to_frame()
+    assert isinstance(frame, pandas.DataFrame) and list(frame.columns)[:5] == ["x", "y", "z", "total", "uncollided"]
+    pytest.importorskip("matplotlib")
+    import matplotlib
+    matplotlib.use("Agg")
+    ax = r.plot()
+    ax.figure.savefig(tmp_path / "map.png")
