@@ -26,8 +26,10 @@ not hide:
   - the photon energy cut-off (:func:`set_energy_cutoff`, :func:`cutoff_at`),
     which every line list, dose rate, source weight and attenuation sum obeys;
     ``min_energy`` arguments change it for one call and restore it;
-  - the decay store: :func:`decay` clears it and leaves its mixture in it, and
-    :func:`spectrum` reads it;
+  - the decay store: no function leaves anything in it for another to read
+    (:func:`decay` and :func:`spectrum` fill it and clear it again), so each
+    gives the same result whatever ran before it; :func:`spectrum` without a
+    result uses the mixture of the last :func:`decay` call;
   - the loaded shield (:class:`Shield` loads its own before each call) and the
     build-up table (:class:`BuildupTable` reloads itself when another was
     loaded through this package);

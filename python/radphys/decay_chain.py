@@ -1,10 +1,12 @@
 """Decay of a nuclide or a mixture over a time grid (the DECAY export), and :class:`Inventory`.
 
 The library keeps one decay store per process: DECAY merges each parent's
-chain into it, and the inventory spectrum (:func:`radphys.spectrum`) reads it.
-:func:`decay` clears the store first (RESETMEM), runs one DECAY per parent on
-one grid, and leaves the mixture in the store afterwards. It holds the
-package's library lock for the whole sequence, so threads cannot interleave.
+chain into it, and the inventory spectrum (GETPHOTONS of (0, 0, 0)) reads it.
+No function of this package leaves anything in it for another to read:
+:func:`decay` clears the store (RESETMEM), runs one DECAY per parent on one
+grid, and clears it again; :func:`radphys.spectrum` fills it with the mixture
+it is asked about, reads it and clears it. Each holds the package's library
+lock for the whole sequence, so threads cannot interleave.
 """
 
 import ctypes
@@ -188,7 +190,9 @@ def decay(inventory, end, points=11, start=0.0, quantity="activity"):
     Returns a :class:`DecayResult`. Raises InputError for a grid or amount
     that cannot be used, NuclideNotFoundError for a parent not in the data
     set, ExportError when the library refuses the decay (its meaning in
-    words). The decay store is cleared first and holds this mixture afterwards.
+    words). The library's decay store is empty before and after;
+    :func:`radphys.spectrum` gives the photons of this mixture at the last
+    time point (``spectrum(result)``, or ``spectrum()`` for the last decay()).
     """
     try:
         mode, _unit = QUANTITIES[quantity]
@@ -197,6 +201,33 @@ def decay(inventory, end, points=11, start=0.0, quantity="activity"):
     end_s, points, start_s = _grid(end, points, start)
     parents = _parents(inventory)
     table = (ctypes.c_double * (TABLE_ROWS * TABLE_COLUMNS))()
+    try:
+        count = fill_decay_store(parents, start_s, end_s, points, mode, quantity, table)
+    finally:
+        function("RESETMEM")()  # nothing stays behind for another call to read
+    times = _arrays.vector(table[r * TABLE_COLUMNS] for r in range(1, points + 1))
+    codes = [int(round(table[c])) for c in range(1, count + 1)]
+    values = _arrays.matrix_from_buffer(table, TABLE_COLUMNS, points, count)
+    result = DecayResult(times, codes, values, quantity)
+    global _last_mixture
+    result._mixture = _last_mixture = (tuple(parents), start_s, end_s, points)
+    return result
+
+
+# The mixture and grid of the last decay() call, for radphys.spectrum()
+# without arguments. Only decay() sets it (Inventory.decay does not).
+_last_mixture = None
+
+
+def fill_decay_store(parents, start_s, end_s, points, mode=2, quantity="activity", table=None):
+    """Clears the library's decay store and decays ``parents`` [(Nuclide, g)] into it on one grid.
+
+    Returns DECAY's column count; ``table`` (TABLE_ROWS x TABLE_COLUMNS
+    doubles) receives the last call's table. The caller holds the library
+    lock and clears the store when done with it.
+    """
+    if table is None:
+        table = (ctypes.c_double * (TABLE_ROWS * TABLE_COLUMNS))()
     run = function("DECAY")
     function("RESETMEM")()
     count = 0
@@ -211,10 +242,7 @@ def decay(inventory, end, points=11, start=0.0, quantity="activity"):
             # table empty for an output mode it does not know.
             raise RadphysError("DECAY returned %d columns but wrote no table: this library "
                                "has no output mode %d (%s)" % (count, mode, quantity))
-    times = _arrays.vector(table[r * TABLE_COLUMNS] for r in range(1, points + 1))
-    codes = [int(round(table[c])) for c in range(1, count + 1)]
-    values = _arrays.matrix_from_buffer(table, TABLE_COLUMNS, points, count)
-    return DecayResult(times, codes, values, quantity)
+    return count
 
 
 @locked
@@ -282,10 +310,14 @@ class Inventory:
             raise InputError("the decay time must be 0 or more, not %r" % (time,))
         if seconds == 0 or not self._grams:
             return Inventory._of(self._grams)
-        result = decay(self, seconds, points=1, quantity="mass")
-        function("RESETMEM")()
-        last = result.table[-1]
-        return Inventory._of({Nuclide.from_code(code): last[c] for c, code in enumerate(result.codes)
+        table = (ctypes.c_double * (TABLE_ROWS * TABLE_COLUMNS))()
+        try:
+            count = fill_decay_store(list(self._grams.items()), 0.0, seconds, 1, 1, "mass", table)
+        finally:
+            function("RESETMEM")()
+        codes = [int(round(table[c])) for c in range(1, count + 1)]
+        last = [table[TABLE_COLUMNS + c] for c in range(1, count + 1)]
+        return Inventory._of({Nuclide.from_code(code): last[c] for c, code in enumerate(codes)
                               if last[c] > 0})
 
     def decay_table(self, end, points=11, start=0.0, quantity="activity"):

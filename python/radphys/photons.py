@@ -128,19 +128,36 @@ def lines(nuclide, kind="all", min_energy=None):
 
 
 @locked
-def spectrum(kind="all", min_energy=None):
-    """Photon spectrum of the decay store's inventory at its last time point.
+def spectrum(result=None, kind="all", min_energy=None):
+    """Photon spectrum of a decayed mixture at its last time point.
 
-    Run :func:`radphys.decay` first: its mixture stays in the library's decay
-    store. The lines of every nuclide in it are weighted by the nuclide's share
-    of the inventory's activity, equal energies merged; yields are photons per
-    decay of the whole inventory, energies descending. ``kind``: "all"
-    (gamma and X-rays) or "gamma". ``min_energy`` as for :func:`lines`.
-    Raises ExportError with code -2 when the store is empty.
+    ``result``: a :class:`radphys.DecayResult` from :func:`radphys.decay`;
+    without it, the mixture of the last :func:`radphys.decay` call (an
+    InputError when there was none). The spectrum is worked out from that
+    mixture alone: no other call in between changes it. The lines of every
+    nuclide in it are weighted by the nuclide's share of the inventory's
+    activity, equal energies merged; yields are photons per decay of the whole
+    inventory, energies descending. ``kind``: "all" (gamma and X-rays) or
+    "gamma". ``min_energy`` as for :func:`lines`.
     """
+    from . import decay_chain
+    if isinstance(result, str) and result in ("all", "gamma"):
+        kind, result = result, None  # spectrum("gamma"): the kind given first
     if kind not in ("all", "gamma"):
         raise InputError("kind must be 'all' or 'gamma' for an inventory spectrum, not %r" % (kind,))
+    if result is None:
+        mixture = decay_chain._last_mixture
+        if mixture is None:
+            raise InputError("spectrum() gives the photons of a decayed mixture: call radphys.decay(...) "
+                             "first, or pass its result (spectrum(result)); Inventory(...).spectrum() "
+                             "needs no decay")
+    else:
+        mixture = getattr(result, "_mixture", None)
+        if mixture is None:
+            raise InputError("spectrum() takes a result of radphys.decay(), not %r" % (result,))
+    parents, start_s, end_s, points = mixture
     try:
+        decay_chain.fill_decay_store(list(parents), start_s, end_s, points)
         return _read_lines(_KINDS[kind], 0, 0, 0, min_energy, "the decay inventory")
     except ExportError as e:
         if e.code == -16:
@@ -148,6 +165,8 @@ def spectrum(kind="all", min_energy=None):
                               "it has more lines than the library's work list of 999; "
                               "Inventory(...).spectrum() combines any number of lines") from None
         raise
+    finally:
+        function("RESETMEM")()
 
 
 @locked

@@ -54,13 +54,17 @@ def test_line_errors():
 
 
 @needs("DECAY", "GETPHOTONS", "GETGAMMA")
-def test_inventory_spectrum_after_a_decay():
-    radphys.reset_decay_store()
-    with pytest.raises(radphys.ExportError) as caught:
+def test_inventory_spectrum_after_a_decay(monkeypatch):
+    # Before any decay() there is no mixture to speak of: a plain message,
+    # not the library's "empty decay store" code.
+    monkeypatch.setattr(radphys.decay_chain, "_last_mixture", None)
+    with pytest.raises(radphys.InputError, match=r"radphys\.decay"):
         radphys.spectrum()
-    assert caught.value.code == -2 and "empty decay store" in caught.value.meaning
-    radphys.decay({"Cs-137": 1.0}, end=3.15e7, points=2)
+    result = radphys.decay({"Cs-137": 1.0}, end=3.15e7, points=2)
+    radphys.reset_decay_store()  # the library's store is not where the mixture lives
     gamma = radphys.spectrum(kind="gamma")
+    assert list(radphys.spectrum(result, kind="gamma")) == list(gamma)
+    assert list(radphys.spectrum("gamma")) == list(gamma)
     assert list(gamma.energies) == sorted(gamma.energies, reverse=True)
     # Per decay of the inventory: Cs-137 and Ba-137m decay at nearly the same rate
     # (0.946 of Cs-137's), Ba-137m gives 0.899 photons of 661.657 keV per decay.
