@@ -11,6 +11,8 @@ lock for the whole sequence, so threads cannot interleave.
 
 import ctypes
 import math
+import re
+import warnings
 
 from . import _arrays, _host
 from ._library import function, library_lock, locked
@@ -133,24 +135,97 @@ class DecayResult:
             self.quantity, self.unit, len(self.times), self.times[0], self.times[-1], shown, more)
 
 
-def _parents(inventory):
-    """[(Nuclide, grams)] of a {nuclide: amount} mapping or a list of pairs."""
+def _parents(inventory, units=None):
+    """[(Nuclide, grams)] of a {nuclide: amount} mapping or a list of pairs.
+
+    A bare number is an activity in Bq; a mass is written with its unit.
+    ``units``, a dict, receives each nuclide's unit as typed (see _typed_unit).
+    """
     if isinstance(inventory, Inventory):
+        if units is not None:
+            units.update(inventory._units)
         return list(inventory._grams.items())
     if isinstance(inventory, dict):
         items = list(inventory.items())
     elif isinstance(inventory, (str, Nuclide)):
-        raise InputError("decay() takes amounts: {%r: '1 GBq'} or {%r: grams}" % (str(inventory), str(inventory)))
+        raise InputError("an inventory is a mapping of nuclides to amounts, {%r: '1 GBq'} or {%r: 1e9} "
+                         "(Bq), not a nuclide alone" % (str(inventory), str(inventory)))
     else:
-        items = list(inventory)
+        try:
+            items = list(inventory)
+        except TypeError:
+            raise InputError("an inventory is a mapping of nuclides to amounts, such as {'Co-60': '1 GBq'}, "
+                             "not %r" % (inventory,)) from None
     if not items:
         raise InputError("decay() needs at least one parent nuclide")
     parents = []
-    for nuclide, value in items:
+    for item in items:
+        if isinstance(item, (str, Nuclide)) or not isinstance(item, (tuple, list)) or len(item) != 2:
+            raise InputError("an inventory maps each nuclide to its amount: {%r: '1 GBq'} or {%r: 1e9} (Bq); "
+                             "a list of names alone (%r) gives no amounts" % (str(item), str(item), item))
+        nuclide, value = item
         n = parse_nuclide(nuclide)
-        amount, is_activity = read_amount(value, "the amount of %s" % n.name)
-        parents.append((n, _host.grams_of_amount(n, amount, is_activity, "the amount of %s" % n.name)))
+        what = "the amount of %s" % n.name
+        amount, is_activity = read_amount(value, what)
+        try:
+            grams = _host.grams_of_amount(n, amount, is_activity, what)
+        except InputError as e:
+            if is_activity and _is_bare(value) and "stable" in str(e):
+                raise InputError("%s: a bare number is an activity in Bq, and %s is stable; write its mass "
+                                 "with a unit ('%s g')" % (what, n.name, value)) from None
+            raise
+        if is_activity and _is_bare(value):
+            _note_bare_amount(n.name, value)
+        parents.append((n, grams))
+        if units is not None and n not in units:
+            units[n] = _typed_unit(value, is_activity)
     return parents
+
+
+_bare_noted = False
+
+
+def _note_bare_amount(name, value):
+    """Warns once per process that a bare amount is read as Bq: radphys 1.0
+    read it as grams, and an old script would otherwise change its numbers
+    without a word."""
+    global _bare_noted
+    if not _bare_noted:
+        _bare_noted = True
+        warnings.warn("radphys: the amount %r of %s is read as %s Bq: a bare number is an activity in Bq "
+                      "(radphys 1.0 read it as grams); write a mass with its unit ('%s g')"
+                      % (value, name, value, value), UserWarning, stacklevel=_caller_level())
+
+
+def _caller_level():
+    """The stack level of the first caller outside this package (for warnings)."""
+    import os
+    import sys
+    package = os.path.dirname(os.path.abspath(__file__))
+    frame, level = sys._getframe(1), 1
+    while frame is not None and os.path.dirname(os.path.abspath(frame.f_code.co_filename)) == package:
+        frame, level = frame.f_back, level + 1
+    return level
+
+
+def _is_bare(value):
+    """True for an amount written without a unit (a number, or "1e9")."""
+    return not isinstance(value, str) or not _UNIT_AFTER_NUMBER.match(value).group(1)
+
+
+_UNIT_AFTER_NUMBER = re.compile(r"^\s*[-+]?[0-9.]*(?:[eE][-+]?[0-9]+)?\s*(.*?)\s*$")
+
+
+def _typed_unit(value, is_activity):
+    """(is_activity, base units per unit, the unit's spelling) of an amount as typed: "1 GBq" -> GBq."""
+    unit = "" if not isinstance(value, str) else _UNIT_AFTER_NUMBER.match(value).group(1)
+    if not unit:
+        return (True, 1.0, "Bq") if is_activity else (False, 1.0, "g")
+    try:
+        factor, shown = unit_factor(unit, "activity" if is_activity else "mass", "unit")
+    except InputError:
+        return (True, 1.0, "Bq") if is_activity else (False, 1.0, "g")
+    return is_activity, factor, shown
 
 
 def _grid(end, points, start):
@@ -170,9 +245,10 @@ def decay(inventory, end, points=11, start=0.0, quantity="activity"):
     """Decays a mixture and returns its table over time.
 
     ``inventory``: {nuclide: amount} (or a list of (nuclide, amount) pairs, or
-    an :class:`Inventory`), the amounts of the parents at time 0: grams as a
-    number, or a string with a unit, a mass ("2 mg") or an activity ("1 GBq",
-    "10 mCi"); each parent brings its whole chain.
+    an :class:`Inventory`), the amounts of the parents at time 0: a bare
+    number is an activity in Bq; a string with a unit is an activity ("1 GBq",
+    "10 mCi") or a mass ("2 mg"; a mass always needs its unit); each parent
+    brings its whole chain.
     ``end``: last time point, s or a string ("10 y"). ``points``: number of
     time points (1..1000). ``start``: 0 for a linear grid from 0 to ``end``;
     a positive start gives 0, then points spaced geometrically from ``start``
@@ -258,22 +334,26 @@ class Inventory:
     >>> later = inv.decay("10 y")
     >>> later.activities()          # {"Cs-137": Bq, "Ba-137m": Bq, ...}
 
-    Amounts are grams as numbers, or strings with a unit: a mass ("2 mg") or an
-    activity ("1 GBq"). An Inventory does not change: :meth:`decay` returns a
-    new one holding every descendant present at that time. Masses are what
-    the library's decay gives for each member.
+    Amounts: a bare number is an activity in Bq (``{"Co-60": 1e9}`` is 1 GBq);
+    strings carry a unit, an activity ("1 GBq", "10 mCi") or a mass ("2 mg",
+    always with its unit). An Inventory does not change: :meth:`decay`
+    returns a new one holding every descendant present at that time. Masses
+    are what the library's decay gives for each member. It prints in the
+    unit its first amount was given in (GBq for "1 GBq", g for "2 g").
     """
 
     def __init__(self, contents=None):
         self._grams = {}
+        self._units = {}
         if contents:
-            for n, grams in _parents(contents):
+            for n, grams in _parents(contents, self._units):
                 self._grams[n] = self._grams.get(n, 0.0) + grams
 
     @classmethod
-    def _of(cls, grams):
+    def _of(cls, grams, units=None):
         inventory = cls()
         inventory._grams = dict(grams)
+        inventory._units = dict(units or {})
         return inventory
 
     @property
@@ -309,7 +389,7 @@ class Inventory:
         if not (seconds >= 0 and math.isfinite(seconds)):
             raise InputError("the decay time must be 0 or more, not %r" % (time,))
         if seconds == 0 or not self._grams:
-            return Inventory._of(self._grams)
+            return Inventory._of(self._grams, self._units)
         table = (ctypes.c_double * (TABLE_ROWS * TABLE_COLUMNS))()
         try:
             count = fill_decay_store(list(self._grams.items()), 0.0, seconds, 1, 1, "mass", table)
@@ -318,7 +398,7 @@ class Inventory:
         codes = [int(round(table[c])) for c in range(1, count + 1)]
         last = [table[TABLE_COLUMNS + c] for c in range(1, count + 1)]
         return Inventory._of({Nuclide.from_code(code): last[c] for c, code in enumerate(codes)
-                              if last[c] > 0})
+                              if last[c] > 0}, self._units)
 
     def decay_table(self, end, points=11, start=0.0, quantity="activity"):
         """The inventory decayed over a time grid, as :func:`decay` (a :class:`DecayResult`)."""
@@ -354,7 +434,7 @@ class Inventory:
         grams = dict(self._grams)
         for n, g in other._grams.items():
             grams[n] = grams.get(n, 0.0) + g
-        return Inventory._of(grams)
+        return Inventory._of(grams, {**other._units, **self._units})
 
     def __len__(self):
         return len(self._grams)
@@ -365,5 +445,11 @@ class Inventory:
     def __repr__(self):
         if not self._grams:
             return "Inventory({})"
-        shown = ", ".join("%r: %.4g g" % (n.name, g) for n, g in list(self._grams.items())[:8])
+        # In the unit the amounts were given in: the first one typed.
+        is_activity, factor, unit = next(iter(self._units.values()), (False, 1.0, "g"))
+        values = self.activities() if is_activity else self.masses()
+        masses = self.masses()
+        shown = ", ".join("%r: '%.4g %s'" % (name, values[name] / factor, unit) if values[name] > 0 or not is_activity
+                          else "%r: '%.4g g'" % (name, masses[name])  # a stable member: its mass
+                          for name in list(values)[:8])
         return "Inventory({%s%s})" % (shown, ", ..." if len(self._grams) > 8 else "")

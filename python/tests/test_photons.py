@@ -60,7 +60,7 @@ def test_inventory_spectrum_after_a_decay(monkeypatch):
     monkeypatch.setattr(radphys.decay_chain, "_last_mixture", None)
     with pytest.raises(radphys.InputError, match=r"radphys\.decay"):
         radphys.spectrum()
-    result = radphys.decay({"Cs-137": 1.0}, end=3.15e7, points=2)
+    result = radphys.decay({"Cs-137": "1 g"}, end=3.15e7, points=2)
     radphys.reset_decay_store()  # the library's store is not where the mixture lives
     gamma = radphys.spectrum(kind="gamma")
     assert list(radphys.spectrum(result, kind="gamma")) == list(gamma)
