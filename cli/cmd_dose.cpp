@@ -42,8 +42,10 @@ const char kHelp[] =
     "                    A nuclide brings its descendants in equilibrium (Cs-137:\n"
     "                    Ba-137m; Ra-226: Rn-222 to Po-214; see docs/shielding.md)\n"
     "  --distance D      source to detector (mm, cm, m; bare: cm; default 1m)\n"
-    "  --layer M:T[:RHO] a slab of material M (radphys mu --list), thickness T\n"
-    "                    (bare: cm), density RHO in g/cm3 (default: nominal);\n"
+    "  --layer M:T[:RHO] a slab of material M (as for radphys mu: a name, a\n"
+    "                    formula such as CaCO3, a mixture water=0.6,concrete=0.4),\n"
+    "                    thickness T (bare: cm), density RHO in g/cm3 (default:\n"
+    "                    nominal; a formula or mixture needs it);\n"
     "                    repeatable, from the source outwards\n"
     "  --medium M        air (default, 0.001205 g/cm3; air:RHO to change) or vacuum:\n"
     "                    what fills the rest of the distance\n"
@@ -151,7 +153,21 @@ Layer parseLayer(const RadphysLibrary& lib, const std::string& text, size_t numb
                          text + "')"};
     }
     Layer l;
-    l.material = MaterialOfRow(lib, materialRow(parts[0], what), densityOf(parts, 2, what));
+    // Any material radphys mu reads: a name takes its nominal density when
+    // none is given; a formula or a mixture needs one.
+    const ResolvedMaterial typed = ResolveMaterial(parts[0]);
+    const std::optional<double> density = densityOf(parts, 2, what);
+    if (typed.components.size() == 1 && typed.components[0].massFraction == 1.0) {
+        l.material = MaterialOfRow(lib, typed.components[0].row,
+                                   density ? density : (typed.nominalDensity > 0 ? std::optional<double>(typed.nominalDensity)
+                                                                                 : std::nullopt));
+    } else {
+        if (!density && !(typed.nominalDensity > 0))
+            throw UsageError{what + ": " + typed.description + " has no nominal density: write " + parts[0] + ":" +
+                             parts[1] + ":DENSITY (g/cm3)"};
+        l.material = MixtureOf(lib, typed.components, density ? *density : typed.nominalDensity);
+        l.material.name = parts[0];
+    }
     l.thicknessCm = ParseLengthCm(parts[1], what + " thickness");
     if (!(l.thicknessCm >= 0)) throw UsageError{what + ": the thickness must not be negative"};
     return l;

@@ -55,6 +55,7 @@ from .coefficients import (MATERIALS, air_absorption, material_row, mixture_mu_e
                            mixture_mu_rho, mu_en_rho, mu_rho, tissue_absorption)
 from .constants import activity, half_life, mass, toxicity
 from .decay_chain import QUANTITIES, DecayResult, Inventory, decay, reset_decay_store
+from .formula import Material, material
 from .errors import (CODES, ExportError, InputError, LibraryNotFoundError, MaterialError,
                      MissingExportError, NuclideNameError, NuclideNotFoundError, RadphysError, UnitError)
 from .lists import Runs, index_sort, runs
@@ -71,7 +72,7 @@ __all__ = [
     "activity", "air_absorption", "amount", "BuildupTable", "CODES", "cutoff_at", "decay",
     "DecayResult", "Inventory", "InputError", "NuclideNotFoundError", "dose_rate", "energy_cutoff", "ExportError", "half_life", "index_sort",
     "library_lock", "library_path", "LibraryNotFoundError", "LineList", "lines", "load_library",
-    "load_taylors", "mass", "material_row", "MaterialError", "MATERIALS", "MissingExportError",
+    "load_taylors", "mass", "Material", "material", "material_row", "MaterialError", "MATERIALS", "MissingExportError",
     "mixture_mu_en_rho", "mixture_mu_rho", "mu_en_rho", "mu_rho", "Nuclide", "nuclide_name",
     "NuclideNameError", "numpy_in_use", "parse_nuclide", "QUANTITIES", "RadphysError", "raw",
     "reset_decay_store", "runs", "Runs", "set_energy_cutoff", "Shield", "source_weight", "spectrum",

@@ -53,6 +53,8 @@ CASES = {
     "dose_rate_activity": lambda: radphys.dose_rate("Cs-137", "1 GBq"),
     "source_weight": lambda: radphys.source_weight("Co-60"),
     "mu_rho": lambda: radphys.mu_rho("lead", "662 keV"),
+    "material": lambda: radphys.material("CuSO4*5H2O"),
+    "mu_rho_formula": lambda: radphys.mu_rho("Ca(OH)2", 1e6),
     "mu_en_rho": lambda: radphys.mu_en_rho("water", [100e3, 1e6]),
     "mixture_mu_rho": lambda: radphys.mixture_mu_rho({"H": 0.111898, "O": 0.888102}, 1e6),
     "mixture_mu_en_rho": lambda: radphys.mixture_mu_en_rho({"H": 0.111898, "O": 0.888102}, 1e6),

@@ -84,3 +84,36 @@ foreach(case
     message(FATAL_ERROR "dose ${parts}: expected exit 2 and '${expected}', got ${rc}: ${err}")
   endif()
 endforeach()
+
+# A layer of any material radphys mu reads: H2O at 1 g/cm3 attenuates as
+# NIST's water (uncollided rates within 0.5 %); a formula has no nominal
+# density and asks for one.
+run_cli(dose Cs-137=1GBq --layer H2O:30cm:1 --buildup none)
+set(formula_out "${out}")
+run_cli(dose Cs-137=1GBq --layer water:30cm --buildup none)
+# Both print four significant digits of a few uSv/h: compared as integers
+# (6.342 -> 6342), the difference must stay within 0.5 % of the named one.
+if(NOT rc EQUAL 0 OR NOT formula_out MATCHES "tissue dose rate: ([0-9])\\.([0-9][0-9][0-9]) uSv/h")
+  message(FATAL_ERROR "dose through H2O:30cm:1:\n${formula_out}")
+endif()
+set(formula_rate "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+if(NOT out MATCHES "tissue dose rate: ([0-9])\\.([0-9][0-9][0-9]) uSv/h")
+  message(FATAL_ERROR "dose through water:30cm: rc ${rc}\n${out}${err}")
+endif()
+set(named_rate "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+math(EXPR gap "(${formula_rate} - ${named_rate}) * 1000")
+if(gap LESS 0)
+  math(EXPR gap "-(${gap})")
+endif()
+math(EXPR band "5 * ${named_rate}")
+if(gap GREATER band)
+  message(FATAL_ERROR "dose through H2O:30cm:1 (${formula_rate}) and water:30cm (${named_rate}) differ by more than 0.5 %")
+endif()
+run_cli(dose Cs-137=1GBq --layer H2O:30cm)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "no nominal density: write H2O:30cm:DENSITY")
+  message(FATAL_ERROR "dose --layer H2O:30cm should ask for a density: rc ${rc}\n${out}${err}")
+endif()
+run_cli(dose Cs-137=1GBq --layer stainless-steel:2cm)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "layer 1: stainless-steel 2 cm at 8 g/cm3")
+  message(FATAL_ERROR "dose --layer stainless-steel:2cm: rc ${rc}\n${out}${err}")
+endif()
