@@ -1,4 +1,5 @@
 // radphys spectrum: the photon spectrum of a decayed mixture.
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -13,7 +14,8 @@
 namespace {
 
 const char kHelp[] =
-    "usage: radphys spectrum NUCLIDE=AMOUNT... --end T [--points N] [--gamma] [--csv]\n"
+    "usage: radphys spectrum NUCLIDE=AMOUNT... --end T [--points N] [--gamma]\n"
+    "                        [--min-yield Y] [--csv]\n"
     "\n"
     "Decays a mixture of parent nuclides together with all their descendants\n"
     "from time 0 to T and lists the photon spectrum of the inventory at T: every\n"
@@ -31,6 +33,8 @@ const char kHelp[] =
     "  --points N     time points of the grid from 0 to T (1..1000, default 2);\n"
     "                 only the last one enters the spectrum\n"
     "  --gamma        gamma lines only (no X-rays, no annihilation radiation)\n"
+    "  --min-yield Y  list only lines with a yield above Y (photons per decay of\n"
+    "                 the inventory, e.g. 1e-4); a note counts those left out\n"
     "\n"
     "The energy cut-off does not apply to an inventory spectrum. The library\n"
     "combines at most 999 lines itself; a larger inventory is combined here from\n"
@@ -45,7 +49,13 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
                             {reinterpret_cast<const void*>(lib.HALFLIFE), "HALFLIFE"},
                             {reinterpret_cast<const void*>(lib.GETMASS), "GETMASS"}})
         RequireExport(fn, name);
-    Arguments a = ParseArguments(args, {"--end", "--points"}, {"--gamma", "--csv"});
+    Arguments a = ParseArguments(args, {"--end", "--points", "--min-yield"}, {"--gamma", "--csv"});
+    double minYield = 0.0;
+    if (const std::string* y = a.value("--min-yield")) {
+        minYield = ParsePlainNumber(*y, "--min-yield");
+        if (!(minYield >= 0) || !std::isfinite(minYield))
+            throw UsageError{"--min-yield: a yield of 0 or more (photons per decay), not '" + *y + "'"};
+    }
     if (a.positional.empty()) throw InputError("name at least one NUCLIDE=AMOUNT (e.g. Cs-137=1GBq)");
     const TimeGrid grid = ParseTimeGrid(a, 2, false);
     const std::vector<Parent> parents = ParseParents(lib, a, false);
@@ -89,8 +99,22 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
         std::fprintf(stderr, "radphys spectrum: %s\n", note.c_str());
     }
     TextTable t({"energy (keV)", "yield (per decay)", "photons/s"});
-    for (const PhotonLine& l : lines)
+    size_t leftOut = 0;
+    for (const PhotonLine& l : lines) {
+        if (minYield > 0 && !(l.yield > minYield)) {
+            ++leftOut;
+            continue;
+        }
         t.addRow({FormatNumber(l.energyEv / 1000.0, 8), FormatNumber(l.yield, 7), FormatNumber(l.yield * activity)});
+    }
+    if (leftOut) {
+        const std::string text = std::to_string(leftOut) + " line(s) with a yield at or below " +
+                                 FormatNumber(minYield) + " per decay left out (--min-yield)";
+        if (csv)
+            std::fprintf(stderr, "radphys spectrum: %s\n", text.c_str());
+        else
+            std::printf("%s\n", text.c_str());
+    }
     t.print(stdout, csv);
     if (lines.empty() && !csv) std::printf("(no photon lines)\n");
     return kExitOk;

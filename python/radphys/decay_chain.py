@@ -95,11 +95,16 @@ class DecayResult:
         """{nuclide name: values over time}."""
         return {name: self.column(code) for name, code in zip(self.nuclides, self.codes)}
 
-    def to_dataframe(self, time_unit="s"):
+    #: The unit the time axis of plots and frames takes by default: the unit
+    #: ``end`` was written in ("100 y" -> "y"; a number of seconds -> "s").
+    time_unit = "s"
+
+    def to_dataframe(self, time_unit=None):
         """A pandas DataFrame: one row per time point (index "time (<unit>)"), one column per nuclide.
 
-        Needs pandas (optional).
+        ``time_unit`` defaults to :attr:`time_unit`, as for :meth:`plot`. Needs pandas (optional).
         """
+        time_unit = time_unit or self.time_unit
         pandas = _optional("pandas")
         _factor, shown = unit_factor(time_unit, "time", "time unit")
         frame = pandas.DataFrame({name: list(self.column(code)) for name, code in zip(self.nuclides, self.codes)},
@@ -107,23 +112,30 @@ class DecayResult:
         frame.index.name = "time (%s)" % shown
         return frame
 
-    def plot(self, ax=None, time_unit="y", log=True, nuclides=None):
-        """Plots each nuclide's values over time with matplotlib (optional); returns the Axes."""
-        pyplot = _optional("matplotlib.pyplot")
-        if ax is None:
-            _figure, ax = pyplot.subplots()
+    def plot(self, ax=None, time_unit=None, log=True, nuclides=None, stable=False):
+        """Plots each nuclide's values over time with matplotlib (optional); returns the Axes.
+
+        ``time_unit`` defaults to :attr:`time_unit` (the unit of ``end``), as
+        for :meth:`to_dataframe`. Stable members are left out unless
+        ``stable`` is True (their activity is 0; their mass only grows) or
+        they are named in ``nuclides``. Each curve has its own colour and line
+        style; the legend sits outside the axes.
+        """
+        from .constants import half_life
+        from .plotting import decay_curves
+        time_unit = time_unit or self.time_unit
         _factor, shown = unit_factor(time_unit, "time", "time unit")
         times = list(self.times_in(time_unit))
         wanted = None if nuclides is None else {parse_nuclide(n).code for n in nuclides}
+        curves = []
         for name, code in zip(self.nuclides, self.codes):
-            if wanted is None or code in wanted:
-                ax.plot(times, list(self.column(code)), label=name)
-        ax.set_xlabel("time (%s)" % shown)
-        ax.set_ylabel("%s (%s)" % (self.quantity, self.unit))
-        if log:
-            ax.set_yscale("log")
-        ax.legend()
-        return ax
+            if wanted is not None and code not in wanted:
+                continue
+            if wanted is None and not stable and half_life(Nuclide.from_code(code)) == 0:
+                continue
+            curves.append((name, list(self.column(code))))
+        return decay_curves(times, curves, ax=ax, log=log, time_label="time (%s)" % shown,
+                            value_label="%s (%s)" % (self.quantity, self.unit))
 
     def __repr__(self):
         if not len(self.times):
@@ -285,9 +297,22 @@ def decay(inventory, end, points=11, start=0.0, quantity="activity"):
     codes = [int(round(table[c])) for c in range(1, count + 1)]
     values = _arrays.matrix_from_buffer(table, TABLE_COLUMNS, points, count)
     result = DecayResult(times, codes, values, quantity)
+    result.time_unit = _unit_of_end(end)
     global _last_mixture
     result._mixture = _last_mixture = (tuple(parents), start_s, end_s, points)
     return result
+
+
+def _unit_of_end(end):
+    """The time unit ``end`` was written in ("100 y" -> "y"), "s" for a number."""
+    if isinstance(end, str):
+        unit = _UNIT_AFTER_NUMBER.match(end).group(1)
+        if unit:
+            try:
+                return unit_factor(unit, "time", "time unit")[1]
+            except InputError:
+                pass
+    return "s"
 
 
 # The mixture and grid of the last decay() call, for radphys.spectrum()

@@ -53,21 +53,20 @@ class LineList:
         return pandas.DataFrame({"energy (keV)": [e / 1000.0 for e in self.energies],
                                  "yield (per decay)": list(self.yields)})
 
-    def plot(self, ax=None, log=True):
-        """Draws the lines as a stick spectrum (yield against energy in keV) with matplotlib; returns the Axes."""
-        try:
-            from matplotlib import pyplot
-        except ImportError:
-            raise ImportError("matplotlib is not installed; it is optional for radphys "
-                              "(Debian: python3-matplotlib)") from None
-        if ax is None:
-            _figure, ax = pyplot.subplots()
-        ax.vlines([e / 1000.0 for e in self.energies], 0, list(self.yields))
-        ax.set_xlabel("energy (keV)")
-        ax.set_ylabel("yield (photons per decay)")
-        if log:
-            ax.set_yscale("log")
-        return ax
+    def plot(self, ax=None, log=True, min_yield=0.0):
+        """Draws the lines as stems (yield against energy in keV) with matplotlib; returns the Axes.
+
+        The y axis spans the yields present (on a log axis, from a decade below
+        the weakest line to above the strongest); ``min_yield`` leaves out the
+        lines at or below that yield (photons per decay).
+        """
+        from .plotting import line_stems
+        return line_stems(list(self.energies), list(self.yields), ax=ax, log=log, min_yield=min_yield)
+
+    def above(self, min_yield):
+        """The lines with a yield above ``min_yield`` (photons per decay), as a new LineList."""
+        kept = [(e, y) for e, y in zip(self.energies, self.yields) if y > min_yield]
+        return LineList([e for e, _ in kept], [y for _, y in kept])
 
     def __repr__(self):
         shown = ", ".join("%g keV: %.4g" % (e / 1000.0, y) for e, y in list(zip(self.energies, self.yields))[:5])

@@ -38,3 +38,14 @@ foreach(bad "Co-60=1" "Co-60=1;--end;0" "Co-60;--end;1y" "Co-60=-1;--end;1y" "Co
     message(FATAL_ERROR "spectrum ${bad} should be a usage error: rc ${rc} ${out}${err}")
   endif()
 endforeach()
+
+# --min-yield lists only the lines above it, and counts the others.
+run_cli(spectrum Cs-137=1GBq Eu-152=1GBq --end 1y --min-yield 0.05)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "line\\(s\\) with a yield at or below 0\\.05 per decay left out"
+   OR NOT out MATCHES "\n661\\.657 +0\\.29" OR out MATCHES "\n1085\\.869 ")
+  message(FATAL_ERROR "spectrum --min-yield 0.05: rc ${rc}\n${out}${err}")
+endif()
+run_cli(spectrum Cs-137=1GBq --end 1y --min-yield -1)
+if(NOT rc EQUAL 2)
+  message(FATAL_ERROR "spectrum --min-yield -1 should be refused: rc ${rc}\n${out}${err}")
+endif()
