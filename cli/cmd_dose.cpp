@@ -11,6 +11,7 @@
 #include "arguments.h"
 #include "buildup_gp.h"
 #include "command.h"
+#include "dose_constant.h"
 #include "host_error.h"
 #include "material_densities.h"
 #include "materials.h"
@@ -62,9 +63,12 @@ const char kHelp[] =
     "                    build-up in the unit the header's last field names\n"
     "\n"
     "Single-nuclide form: the dose-rate constant at 1 m, unshielded, of the\n"
-    "nuclide's own lines (no daughters: Cs-137 alone is almost nothing).\n"
+    "nuclide's own lines (no daughters: Cs-137 alone is almost nothing), above\n"
+    "20 keV by default (softer X-rays do not get out of a real source), with\n"
+    "the value over all lines beside it.\n"
     "  --activity A     activity with unit: Bq, kBq, MBq, GBq, TBq, Ci, mCi, uCi\n"
-    "  --min-energy E   count only lines strictly above E (eV, keV, MeV)\n"
+    "  --min-energy E   count only lines strictly above E (eV, keV, MeV; default\n"
+    "                   20keV, 0keV for every line)\n"
     "\n"
     "examples: radphys dose Cs-137=1GBq --distance 1m --layer lead:5cm\n"
     "          radphys dose Co-60=1GBq --layer concrete:30cm --response air-kerma\n"
@@ -84,35 +88,47 @@ int runConstant(const RadphysLibrary& lib, const std::vector<std::string>& args)
     double activity = 1.0;
     if (const std::string* v = a.value("--activity")) activity = ParseActivityBq(*v, "--activity");
     if (activity < 0) throw UsageError{"the activity must not be negative"};
+    double cutEv = kDoseConstantCutEv;
     if (const std::string* v = a.value("--min-energy")) {
-        double e = ParseEnergyEv(*v, "--min-energy");
-        if (e < 0 || e > 2147483647.0) throw UsageError{"the minimum energy must lie between 0 and 2.1 GeV"};
-        lib.SETENERGYMIN(static_cast<int32_t>(e));
+        cutEv = ParseEnergyEv(*v, "--min-energy");
+        if (cutEv < 0 || cutEv > 2147483647.0) throw UsageError{"the minimum energy must lie between 0 and 2.1 GeV"};
     }
 
     const std::string name = NuclideName(id.z, id.a, id.i);
-    const double perBq = lib.GETDOSE(id.z, id.a, id.i);
-    if (perBq < 0) {
+    if (lib.GETDOSE(id.z, id.a, id.i) < 0) {
         std::fprintf(stderr, "radphys dose: %s is not in the data set\n", name.c_str());
         return kExitLibraryError;
     }
+    const DoseConstant d = DoseRateConstant(lib, id, cutEv);
+    lib.SETENERGYMIN(static_cast<int32_t>(cutEv));
+    const double perBq = d.withCut;
     const double rate = lib.GETSV(id.z, id.a, id.i, activity);
     const double photons = lib.GETMCNPWT(id.z, id.a, id.i);
 
+    const std::string cut = FormatNumber(cutEv / 1000.0) + " keV";
     TextTable t({"quantity", "value", "unit"});
     t.addRow({"nuclide", name, ""});
-    t.addRow({"dose-rate constant", FormatNumber(perBq), "Sv/h at 1 m per Bq"});
-    t.addRow({"dose-rate constant", FormatNumber(perBq * 1e6 * 1e6), "uSv/h at 1 m per MBq"});
+    t.addRow({"energy cut", cut, "lines at or below it left out"});
+    t.addRow({"dose-rate constant", FormatNumber(perBq), "Sv/h at 1 m per Bq (above " + cut + ")"});
+    t.addRow({"dose-rate constant", FormatNumber(perBq * 1e6 * 1e6), "uSv/h at 1 m per MBq (above " + cut + ")"});
+    t.addRow({"dose-rate constant", FormatNumber(d.allLines * 1e6 * 1e6), "uSv/h at 1 m per MBq (all lines)"});
     t.addRow({"activity", FormatNumber(activity), "Bq"});
-    t.addRow({"dose rate", FormatNumber(rate), "Sv/h at 1 m"});
-    t.addRow({"photons per decay", FormatNumber(photons), ""});
+    t.addRow({"dose rate", FormatNumber(rate), "Sv/h at 1 m (above " + cut + ")"});
+    t.addRow({"photons per decay", FormatNumber(photons), "(above " + cut + ")"});
     t.print(stdout, a.has("--csv"));
     // The constant is what the library defines, but it is rarely the number a
     // user is after: say what it leaves out and where the fuller answer is.
+    if (d.daughters > perBq && !d.mainDaughter.empty()) {
+        std::fprintf(stderr,
+                     "note: %s's dose comes from its daughters, which this constant leaves out: %s and any others "
+                     "in equilibrium add %s uSv/h per MBq of %s; 'radphys dose %s=ACTIVITY' includes them\n",
+                     name.c_str(), d.mainDaughter.c_str(), FormatNumber(d.daughters * 1e12, 4).c_str(), name.c_str(),
+                     name.c_str());
+    }
     std::fprintf(stderr,
-                 "note: %s's own photon lines only, unshielded at 1 m in vacuum; "
+                 "note: %s's own photon lines above %s only, unshielded at 1 m in vacuum; "
                  "'radphys dose %s=ACTIVITY' adds its daughters in equilibrium and the air\n",
-                 name.c_str(), name.c_str());
+                 name.c_str(), cut.c_str(), name.c_str());
     return kExitOk;
 }
 

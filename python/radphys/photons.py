@@ -174,11 +174,17 @@ def dose_rate(nuclide, activity=None):
 
     Without ``activity``: per Bq (GETDOSE). With ``activity`` (Bq, or a string
     such as "1 GBq"): of that activity (GETSV). Counts the nuclide's own
-    photon lines above the energy cut-off, weighted by the energy absorption
-    of soft tissue. Raises NuclideNotFoundError for a nuclide not in the data
+    photon lines above the library's energy cut-off (:func:`energy_cutoff`,
+    0 unless set: soft X-rays count, which no real geometry delivers; Am-241
+    gives 0.112 uSv/h per MBq over all lines, 0.0051 above 20 keV -- use
+    ``with radphys.cutoff_at(20e3):``, as the command's constant does),
+    weighted by the energy absorption of soft tissue. Daughters are left out:
+    a nuclide whose dose comes from them (Cs-137: Ba-137m) gives a
+    UserWarning; :func:`shielded_dose_rate` brings them in equilibrium. Raises NuclideNotFoundError for a nuclide not in the data
     set, InputError for a negative activity.
     """
     n = known_nuclide(nuclide, "GETDOSE" if activity is None else "GETSV")
+    _warn_if_daughters_dominate(n)
     if activity is None:
         return check_double("GETDOSE", function("GETDOSE")(n.z, n.a, n.i), n.name)
     becquerel = to_base(activity, "activity", "activity")
@@ -186,6 +192,39 @@ def dose_rate(nuclide, activity=None):
         raise InputError("the activity must be 0 or more, not %r" % (activity,))
     result = function("GETSV")(n.z, n.a, n.i, becquerel)
     return check_double("GETSV", result, "%s, %g Bq" % (n.name, becquerel))
+
+
+_daughter_checked = {}
+
+
+def _warn_if_daughters_dominate(n):
+    """Warns when most of the nuclide's dose comes from descendants the
+    single-nuclide constant leaves out (worked out once per nuclide and cut-off)."""
+    key = (n.z, n.a, n.i, function("GETENERGYMIN")())
+    if key not in _daughter_checked:
+        from . import _host
+        h = _host.host()
+        fn = h.cdll.rphost_dose_constant
+        if fn.argtypes is None:
+            fn.restype = ctypes.c_int32
+            fn.argtypes = [ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_double,
+                           ctypes.POINTER(ctypes.c_double), ctypes.c_char_p, ctypes.c_int32, ctypes.c_char_p,
+                           ctypes.c_int32]
+        values = (ctypes.c_double * 3)()
+        daughter = ctypes.create_string_buffer(64)
+        message = ctypes.create_string_buffer(256)
+        status = fn(n.z, n.a, n.i, float(key[3]), values, daughter, 64, message, 256)
+        own, daughters = values[0], values[2]
+        _daughter_checked[key] = (daughter.value.decode() if status == 0 and daughters > own else None,
+                                  daughters)
+    name, daughters = _daughter_checked[key]
+    if name:
+        import warnings
+        from .decay_chain import _caller_level
+        warnings.warn("%s's dose comes from its daughters, which this dose rate leaves out: %s and any others in "
+                      "equilibrium add %.4g Sv/h at 1 m per Bq of %s; radphys.shielded_dose_rate({%r: ...}, 100) "
+                      "includes them" % (n.name, name, daughters, n.name, n.name), UserWarning,
+                      stacklevel=_caller_level())
 
 
 @locked

@@ -92,3 +92,25 @@ def test_dose_rate_and_source_weight():
     # A nuclide the data set lacks is an error, not a dose rate of 0.
     with pytest.raises(radphys.NuclideNotFoundError):
         radphys.dose_rate("Cs-137m", activity=1e9)
+
+
+@pytest.mark.parametrize("nuclide, daughter", [("Cs-137", "Ba-137m"), ("Sr-90", "Y-90"), ("Co-60", None)])
+def test_a_dose_rate_that_leaves_out_the_daughter_giving_the_dose_says_so(nuclide, daughter):
+    import warnings
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        radphys.dose_rate(nuclide, "1 GBq")
+    said = [str(w.message) for w in caught if "comes from its daughters" in str(w.message)]
+    if daughter:
+        assert len(said) == 1 and daughter in said[0] and caught[0].filename == __file__
+    else:
+        assert not said
+
+
+def test_the_constant_above_20_kev_drops_americiums_soft_x_rays():
+    # Am-241: the 13.9 and 17.5 keV L X-rays carry most of the all-lines value.
+    all_lines = radphys.dose_rate("Am-241")
+    with radphys.cutoff_at(20e3):
+        above = radphys.dose_rate("Am-241")
+    assert all_lines * 1e12 == pytest.approx(0.1116, rel=2e-3)
+    assert above * 1e12 == pytest.approx(0.005067, rel=2e-3)
