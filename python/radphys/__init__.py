@@ -55,6 +55,7 @@ from .coefficients import (MATERIALS, air_absorption, material_row, mixture_mu_e
                            mixture_mu_rho, mu_en_rho, mu_rho, tissue_absorption)
 from .constants import activity, half_life, mass, toxicity
 from .decay_chain import QUANTITIES, DecayResult, Inventory, decay, reset_decay_store
+from .chains import chain_dot, chain_graph, plot_chain
 from .formula import Material, material
 from .errors import (CODES, ExportError, InputError, LibraryNotFoundError, MaterialError,
                      MissingExportError, NuclideNameError, NuclideNotFoundError, RadphysError, UnitError)
@@ -69,7 +70,7 @@ from .shielded_dose import ShieldedDose, ShieldingError, layer_thickness_for, sh
 __version__ = "1.0.1"
 
 __all__ = [
-    "activity", "air_absorption", "amount", "BuildupTable", "CODES", "cutoff_at", "decay",
+    "activity", "air_absorption", "amount", "BuildupTable", "chain_dot", "chain_graph", "CODES", "plot_chain", "cutoff_at", "decay",
     "DecayResult", "Inventory", "InputError", "NuclideNotFoundError", "dose_rate", "energy_cutoff", "ExportError", "half_life", "index_sort",
     "library_lock", "library_path", "LibraryNotFoundError", "LineList", "lines", "load_library",
     "load_taylors", "mass", "Material", "material", "material_row", "MaterialError", "MATERIALS", "MissingExportError",

@@ -89,3 +89,31 @@ def decay_curves(times, curves, ax=None, log=True, time_label="time", value_labe
         ax.legend(loc="upper left", bbox_to_anchor=(1.02, 1.0), borderaxespad=0.0, ncol=columns,
                   fontsize="small" if len(curves) > 10 else None)
     return ax
+
+
+def chain_figure(chain, ax=None):
+    """Draws a :class:`radphys.chains.Chain`: generations top to bottom, one
+    text box per node, one arrow per edge (mode and branching at its middle)."""
+    ax = _axes(ax)
+    rows = {}
+    for index, node in enumerate(chain.nodes):
+        rows.setdefault(node.generation, []).append(index)
+    place = {}
+    for generation, members in rows.items():
+        for k, index in enumerate(members):
+            place[index] = ((k + 1) / (len(members) + 1), -float(generation))
+    for index, node in enumerate(chain.nodes):
+        x, y = place[index]
+        ax.text(x, y, node.name + "\n" + node.life, ha="center", va="center", fontsize=8,
+                bbox=dict(boxstyle="round", facecolor="#dddddd" if node.half_life == 0 else "white"))
+    for edge in chain.edges:
+        (x0, y0), (x1, y1) = place[edge.parent], place[edge.daughter]
+        ax.annotate("", xy=(x1, y1 + 0.18), xytext=(x0, y0 - 0.18),
+                    arrowprops=dict(arrowstyle="->", color="0.4", shrinkA=0, shrinkB=0))
+        ax.text((x0 + x1) / 2, (y0 + y1) / 2, "%s %.4g %%" % (edge.mode, edge.percent), fontsize=6,
+                ha="center", va="center", color="0.3")
+    deepest = max(rows) if rows else 0
+    ax.set_xlim(0, 1)
+    ax.set_ylim(-deepest - 0.5, 0.5)
+    ax.set_axis_off()
+    return ax

@@ -80,6 +80,8 @@ CASES = {
     "layer_thickness_for": lambda: radphys.layer_thickness_for("10 uSv/h", {"Co-60": "1 GBq"}, "2 m",
                                                                [("concrete", 10)]),
     "value_layers": lambda: radphys.value_layers({"Co-60": 1.0}, "lead"),
+    "chain_graph": lambda: radphys.chain_graph("Ra-226"),
+    "dose_rate_daughters": lambda: radphys.dose_rate("Cs-137"),
     "index_sort": lambda: radphys.index_sort([3.0, 1.0, 2.0]),
     "runs": lambda: radphys.runs([1.0, 2.0, 1.5, 3.0]),
 }

@@ -44,3 +44,4 @@ def test_mu_rho_of_a_formula_matches_the_named_row():
 def test_faults_are_named(text, words):
     with pytest.raises(radphys.MaterialError, match=words):
         radphys.material(text)
+

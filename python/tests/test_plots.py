@@ -69,3 +69,15 @@ def test_any_number_of_curves_get_distinct_styles(count):
     from radphys.plotting import curve_styles
     styles = curve_styles(count)
     assert len({(tuple(c), s) for c, s in styles}) == count
+
+
+def test_the_chain_drawing_has_a_box_per_nuclide_and_an_arrow_per_branch():
+    chain = radphys.chain_graph("Ra-226")
+    names = [n.name for n in chain.nodes]
+    assert names[0] == "Ra-226" and len(set(names)) == len(names)  # each nuclide once
+    assert {"Rn-222", "Pb-210", "Pb-206"} <= set(names)
+    ax = radphys.plot_chain("Ra-226")
+    arrows = [t for t in ax.texts if type(t).__name__ == "Annotation"]
+    assert len(arrows) == len(chain.edges)
+    assert len(ax.texts) == len(chain.nodes) + 2 * len(chain.edges)  # boxes, arrows, branch labels
+    _png(ax)

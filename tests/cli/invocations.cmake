@@ -89,3 +89,15 @@ string(ASCII 27 escape)
 if(NOT rc EQUAL 0 OR err MATCHES "${escape}" OR NOT err STREQUAL "")
   message(FATAL_ERROR "decay with stderr redirected wrote to stderr:\n${err}")
 endif()
+
+# radphys chain --dot: Graphviz text, each nuclide once (Ba-137 reached twice),
+# stable ones shaded, edges labelled with mode and branching.
+run_cli(chain Cs-137 --dot)
+string(REGEX MATCHALL "label=\"Ba-137\\\\n" ba137 "${out}")
+list(LENGTH ba137 ba137_count)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^digraph chain {\n" OR NOT out MATCHES "}\n$" OR NOT ba137_count EQUAL 1
+   OR NOT out MATCHES "n0 \\[label=\"Cs-137\\\\n30\\.08 y\"\\];"
+   OR NOT out MATCHES "\\[label=\"Ba-137\\\\nstable\", style=filled"
+   OR NOT out MATCHES "n2 -> n1 \\[label=\"IT 100 %\"\\];")
+  message(FATAL_ERROR "chain Cs-137 --dot: rc ${rc}\n${out}${err}")
+endif()
