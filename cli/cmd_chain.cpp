@@ -6,6 +6,7 @@
 
 #include "arguments.h"
 #include "command.h"
+#include "decay_chain_graph.h"
 #include "nuclide_data.h"
 #include "nuclide_names.h"
 #include "units.h"
@@ -13,7 +14,7 @@
 namespace {
 
 const char kHelp[] =
-    "usage: radphys chain NUCLIDE [--max-depth N]\n"
+    "usage: radphys chain NUCLIDE [--max-depth N] [--dot]\n"
     "\n"
     "The decay chain of a nuclide as a tree: each line a nuclide with its\n"
     "half-life, indented under its parent with the decay mode and branching\n"
@@ -21,6 +22,8 @@ const char kHelp[] =
     "first time and marked \"(see above)\" after that.\n"
     "\n"
     "  --max-depth N   generations to show (default: all)\n"
+    "  --dot           the chain as a Graphviz graph instead (each nuclide once,\n"
+    "                  stable ones shaded): radphys chain U-238 --dot | dot -Tpng -o u238.png\n"
     "\n"
     "example: radphys chain U-238\n";
 
@@ -63,7 +66,7 @@ struct Printer {
 
 int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     RequireExport(reinterpret_cast<const void*>(lib.HALFLIFE), "HALFLIFE");
-    Arguments a = ParseArguments(args, {"--max-depth"}, {});
+    Arguments a = ParseArguments(args, {"--max-depth"}, {"--dot"});
     size_t next = 0;
     const NuclideIdentity id = TakeNuclideArgument(a.positional, next);
     if (next != a.positional.size()) throw InputError("unexpected argument '" + a.positional[next] + "'");
@@ -74,6 +77,10 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     }
     if (lib.HALFLIFE(id.z, id.a, id.i) < 0)
         throw LibraryError(NuclideName(id.z, id.a, id.i) + " is not in the data set");
+    if (a.has("--dot")) {
+        std::fputs(ChainDot(BuildChainGraph(lib, id, maxDepth)).c_str(), stdout);
+        return kExitOk;
+    }
     Printer printer{lib, maxDepth, {}};
     printer.shown.insert({id.z, id.a, id.i});
     std::printf("%s\n", printer.describe(id).c_str());

@@ -12,6 +12,7 @@
 #include "buildup_gp.h"
 #include "command.h"
 #include "equilibrium_daughters.h"
+#include "dose_constant.h"
 #include "host_error.h"
 #include "material_densities.h"
 #include "materials.h"
@@ -43,8 +44,10 @@ const char kHelp[] =
     "                    A nuclide brings its descendants in equilibrium (Cs-137:\n"
     "                    Ba-137m; Ra-226: Rn-222 to Po-214; see docs/shielding.md)\n"
     "  --distance D      source to detector (mm, cm, m; bare: cm; default 1m)\n"
-    "  --layer M:T[:RHO] a slab of material M (radphys mu --list), thickness T\n"
-    "                    (bare: cm), density RHO in g/cm3 (default: nominal);\n"
+    "  --layer M:T[:RHO] a slab of material M (as for radphys mu: a name, a\n"
+    "                    formula such as CaCO3, a mixture water=0.6,concrete=0.4),\n"
+    "                    thickness T (bare: cm), density RHO in g/cm3 (default:\n"
+    "                    nominal; a formula or mixture needs it);\n"
     "                    repeatable, from the source outwards\n"
     "  --medium M        air (default, 0.001205 g/cm3; air:RHO to change) or vacuum:\n"
     "                    what fills the rest of the distance\n"
@@ -63,9 +66,12 @@ const char kHelp[] =
     "                    build-up in the unit the header's last field names\n"
     "\n"
     "Single-nuclide form: the dose-rate constant at 1 m, unshielded, of the\n"
-    "nuclide's own lines (no daughters: Cs-137 alone is almost nothing).\n"
+    "nuclide's own lines (no daughters: Cs-137 alone is almost nothing), above\n"
+    "20 keV by default (softer X-rays do not get out of a real source), with\n"
+    "the value over all lines beside it.\n"
     "  --activity A     activity with unit: Bq, kBq, MBq, GBq, TBq, Ci, mCi, uCi\n"
-    "  --min-energy E   count only lines strictly above E (eV, keV, MeV)\n"
+    "  --min-energy E   count only lines strictly above E (eV, keV, MeV; default\n"
+    "                   20keV, 0keV for every line)\n"
     "  --equilibrium    add the descendants in equilibrium with the nuclide at\n"
     "                   their share of its activity (Cs-137: Ba-137m)\n"
     "\n"
@@ -87,51 +93,68 @@ int runConstant(const RadphysLibrary& lib, const std::vector<std::string>& args)
     double activity = 1.0;
     if (const std::string* v = a.value("--activity")) activity = ParseActivityBq(*v, "--activity");
     if (activity < 0) throw UsageError{"the activity must not be negative"};
+    double cutEv = kDoseConstantCutEv;
     if (const std::string* v = a.value("--min-energy")) {
-        double e = ParseEnergyEv(*v, "--min-energy");
-        if (e < 0 || e > 2147483647.0) throw UsageError{"the minimum energy must lie between 0 and 2.1 GeV"};
-        lib.SETENERGYMIN(static_cast<int32_t>(e));
+        cutEv = ParseEnergyEv(*v, "--min-energy");
+        if (cutEv < 0 || cutEv > 2147483647.0) throw UsageError{"the minimum energy must lie between 0 and 2.1 GeV"};
     }
 
     const std::string name = NuclideName(id.z, id.a, id.i);
-    double perBq = lib.GETDOSE(id.z, id.a, id.i);
-    if (perBq < 0) {
+    if (lib.GETDOSE(id.z, id.a, id.i) < 0) {
         std::fprintf(stderr, "radphys dose: %s is not in the data set\n", name.c_str());
         return kExitLibraryError;
     }
+    const DoseConstant d = DoseRateConstant(lib, id, cutEv);
+    double perBq = d.withCut;
+    double perBqAllLines = d.allLines;
+    lib.SETENERGYMIN(static_cast<int32_t>(cutEv));
     double rate = lib.GETSV(id.z, id.a, id.i, activity);
     double photons = lib.GETMCNPWT(id.z, id.a, id.i);
     // --equilibrium: the descendants in equilibrium add their lines at their
     // share of the parent's activity, as in the shielded form.
     std::string withDaughters;
     if (a.has("--equilibrium")) {
-        double perBqSum = perBq;
-        for (const EquilibriumMember& d : EquilibriumDescendants(lib, id)) {
-            perBqSum += d.activityRatio * lib.GETDOSE(d.id.z, d.id.a, d.id.i);
-            rate += lib.GETSV(d.id.z, d.id.a, d.id.i, d.activityRatio * activity);
-            photons += d.activityRatio * lib.GETMCNPWT(d.id.z, d.id.a, d.id.i);
+        const std::vector<EquilibriumMember> members = EquilibriumDescendants(lib, id);
+        for (const EquilibriumMember& m : members) {
+            perBq += m.activityRatio * lib.GETDOSE(m.id.z, m.id.a, m.id.i);
+            rate += lib.GETSV(m.id.z, m.id.a, m.id.i, m.activityRatio * activity);
+            photons += m.activityRatio * lib.GETMCNPWT(m.id.z, m.id.a, m.id.i);
             if (!withDaughters.empty()) withDaughters += ' ';
-            withDaughters += NuclideName(d.id.z, d.id.a, d.id.i);
+            withDaughters += NuclideName(m.id.z, m.id.a, m.id.i);
         }
-        perBq = perBqSum;
+        lib.SETENERGYMIN(0);
+        for (const EquilibriumMember& m : members) perBqAllLines += m.activityRatio * lib.GETDOSE(m.id.z, m.id.a, m.id.i);
+        lib.SETENERGYMIN(static_cast<int32_t>(cutEv));
     }
 
+    const std::string cut = FormatNumber(cutEv / 1000.0) + " keV";
     TextTable t({"quantity", "value", "unit"});
     t.addRow({"nuclide", name, ""});
     if (a.has("--equilibrium")) t.addRow({"with daughters", withDaughters.empty() ? "none" : withDaughters, ""});
-    t.addRow({"dose-rate constant", FormatNumber(perBq), "Sv/h at 1 m per Bq"});
-    t.addRow({"dose-rate constant", FormatNumber(perBq * 1e6 * 1e6), "uSv/h at 1 m per MBq"});
+    t.addRow({"energy cut", cut, "lines at or below it left out"});
+    t.addRow({"dose-rate constant", FormatNumber(perBq), "Sv/h at 1 m per Bq (above " + cut + ")"});
+    t.addRow({"dose-rate constant", FormatNumber(perBq * 1e6 * 1e6), "uSv/h at 1 m per MBq (above " + cut + ")"});
+    t.addRow({"dose-rate constant", FormatNumber(perBqAllLines * 1e6 * 1e6), "uSv/h at 1 m per MBq (all lines)"});
     t.addRow({"activity", FormatNumber(activity), "Bq"});
-    t.addRow({"dose rate", FormatNumber(rate), "Sv/h at 1 m"});
-    t.addRow({"photons per decay", FormatNumber(photons), ""});
+    t.addRow({"dose rate", FormatNumber(rate), "Sv/h at 1 m (above " + cut + ")"});
+    t.addRow({"photons per decay", FormatNumber(photons), "(above " + cut + ")"});
     t.print(stdout, a.has("--csv"));
     // The constant is what the library defines, but it is rarely the number a
     // user is after: say what it leaves out and where the fuller answer is.
-    if (!a.has("--equilibrium"))
+    if (!a.has("--equilibrium")) {
+        if (d.daughters > perBq && !d.mainDaughter.empty()) {
+            std::fprintf(stderr,
+                         "note: %s's dose comes from its daughters, which this constant leaves out: %s and any others "
+                         "in equilibrium add %s uSv/h per MBq of %s; --equilibrium or 'radphys dose %s=ACTIVITY' "
+                         "includes them\n",
+                         name.c_str(), d.mainDaughter.c_str(), FormatNumber(d.daughters * 1e12, 4).c_str(),
+                         name.c_str(), name.c_str());
+        }
         std::fprintf(stderr,
-                     "note: %s's own photon lines only, unshielded at 1 m in vacuum; "
+                     "note: %s's own photon lines above %s only, unshielded at 1 m in vacuum; "
                      "'radphys dose %s=ACTIVITY' adds its daughters in equilibrium and the air\n",
-                     name.c_str(), name.c_str());
+                     name.c_str(), cut.c_str(), name.c_str());
+    }
     return kExitOk;
 }
 
@@ -172,7 +195,21 @@ Layer parseLayer(const RadphysLibrary& lib, const std::string& text, size_t numb
                          text + "')"};
     }
     Layer l;
-    l.material = MaterialOfRow(lib, materialRow(parts[0], what), densityOf(parts, 2, what));
+    // Any material radphys mu reads: a name takes its nominal density when
+    // none is given; a formula or a mixture needs one.
+    const ResolvedMaterial typed = ResolveMaterial(parts[0]);
+    const std::optional<double> density = densityOf(parts, 2, what);
+    if (typed.components.size() == 1 && typed.components[0].massFraction == 1.0) {
+        l.material = MaterialOfRow(lib, typed.components[0].row,
+                                   density ? density : (typed.nominalDensity > 0 ? std::optional<double>(typed.nominalDensity)
+                                                                                 : std::nullopt));
+    } else {
+        if (!density && !(typed.nominalDensity > 0))
+            throw UsageError{what + ": " + typed.description + " has no nominal density: write " + parts[0] + ":" +
+                             parts[1] + ":DENSITY (g/cm3)"};
+        l.material = MixtureOf(lib, typed.components, density ? *density : typed.nominalDensity);
+        l.material.name = parts[0];
+    }
     l.thicknessCm = ParseLengthCm(parts[1], what + " thickness");
     if (!(l.thicknessCm >= 0)) throw UsageError{what + ": the thickness must not be negative"};
     return l;

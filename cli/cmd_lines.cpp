@@ -11,6 +11,10 @@
 
 namespace {
 
+// Annihilation photons (m_e c^2) and how far from it a listed line may lie.
+constexpr double kAnnihilationEnergyEv = 510998.95;
+constexpr double kAnnihilationWindowEv = 1000.0;
+
 const char kHelp[] =
     "usage: radphys lines NUCLIDE [--gamma | --xray] [--min-energy E] [--csv]\n"
     "\n"
@@ -19,7 +23,7 @@ const char kHelp[] =
     "annihilation radiation of positron emitters, each group in ascending\n"
     "energy. Lines of daughters are not included (Cs-137's 661.657 keV line\n"
     "belongs to Ba-137m).\n"
-    "  type      gamma or X-ray\n"
+    "  type      gamma, X-ray, or annihilation (511 keV)\n"
     "  energy    keV\n"
     "  yield     photons per decay of the nuclide\n"
     "\n"
@@ -73,9 +77,15 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     }
 
     TextTable t({"type", "energy (keV)", "yield (per decay)"});
-    for (int32_t k = 1; k <= count; ++k)
-        t.addRow({xrayOnly || k > gammaCount ? "X-ray" : "gamma", FormatNumber(energies[k] / 1000.0, 8),
+    for (int32_t k = 1; k <= count; ++k) {
+        const bool xray = xrayOnly || k > gammaCount;
+        // The library lists positron annihilation with the X-rays; no atomic
+        // X-ray comes near 511 keV (K lines end below 120 keV), so the line
+        // there is annihilation radiation and is called so.
+        const bool annihilation = xray && std::fabs(energies[k] - kAnnihilationEnergyEv) < kAnnihilationWindowEv;
+        t.addRow({annihilation ? "annihilation" : xray ? "X-ray" : "gamma", FormatNumber(energies[k] / 1000.0, 8),
                   FormatNumber(yields[k], 7)});
+    }
     t.print(stdout, a.has("--csv"));
     if (count == 0 && !a.has("--csv")) std::printf("(%s has no such lines above the cut-off)\n", name.c_str());
     return kExitOk;

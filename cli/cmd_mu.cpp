@@ -5,6 +5,7 @@
 
 #include "arguments.h"
 #include "command.h"
+#include "material_composition.h"
 #include "materials.h"
 #include "status_codes.h"
 #include "table_output.h"
@@ -27,7 +28,12 @@ const char kHelp[] =
     "MATERIAL is an element symbol or name (Pb, lead, Fe, iron), a compound or\n"
     "mixture by its short name (water, air, concrete, concrete_barite, tissue,\n"
     "bone, polyethylene, pmma, lead_glass, ...), or a coefficient row number\n"
-    "(1..92 the elements by atomic number, 120..154 the compounds).\n"
+    "(1..92 the elements by atomic number, 120..154 the compounds); an engineering\n"
+    "material (carbon-steel, stainless-steel, soil); a chemical formula, symbols\n"
+    "written with case (H2O, CaCO3, Ca(OH)2, Pb3O4, CuSO4*5H2O; CO is carbon\n"
+    "monoxide, Co cobalt), from IUPAC standard atomic weights; or a mixture by\n"
+    "mass of any of these (water=0.6,concrete=0.4 or H=0.112,O=0.888). A formula\n"
+    "or mixture takes the mass-weighted sum of its elements' coefficients.\n"
     "ENERGY needs a unit: eV, keV, MeV (any case: KeV, kev). Energies outside the\n"
     "tables (1 keV to 20 MeV) are reported and the others still printed (exit 1).\n"
     "\n"
@@ -45,6 +51,7 @@ const char* failureText(double code) {
 int listMaterials(bool csv) {
     TextTable t({"row", "name", "material"});
     for (const MaterialRow& m : MaterialRows()) t.addRow({std::to_string(m.row), m.key, m.description});
+    for (const EngineeringMaterial& m : EngineeringMaterials()) t.addRow({"-", m.key, m.description});
     t.print(stdout, csv);
     return kExitOk;
 }
@@ -59,8 +66,7 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     RequireExport(reinterpret_cast<const void*>(lib.GETELEM_ATTEN), "GETELEM_ATTEN");
     RequireExport(reinterpret_cast<const void*>(lib.GETELEM_ATTEN_ENG), "GETELEM_ATTEN_ENG");
     if (a.positional.size() < 2) throw UsageError{"give a material and at least one energy"};
-    const std::optional<int32_t> row = FindMaterialRow(a.positional[0]);
-    if (!row) throw UsageError{"unknown material '" + a.positional[0] + "' (radphys mu --list shows them)"};
+    const ResolvedMaterial material = ResolveMaterial(a.positional[0]);
 
     // Every energy is read before anything is computed: a typing error stops
     // the command (exit 2); an energy the tables do not cover is reported and
@@ -74,17 +80,28 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     TextTable t({"energy (keV)", "mu/rho (cm2/g)", "mu_en/rho (cm2/g)"});
     int result = kExitOk;
     for (const double energyEv : energies) {
-        const double mu = lib.GETELEM_ATTEN(*row, energyEv);
-        const double muEn = lib.GETELEM_ATTEN_ENG(*row, energyEv);
-        if (mu < 0 || muEn < 0) {
+        // Mass coefficients add by mass fraction (the mixture rule).
+        double mu = 0, muEn = 0, failed = 0;
+        int32_t failedRow = 0;
+        for (const MaterialComponent& c : material.components) {
+            const double m = lib.GETELEM_ATTEN(c.row, energyEv), e = lib.GETELEM_ATTEN_ENG(c.row, energyEv);
+            if (m < 0 || e < 0) {
+                failed = m < 0 ? m : e;
+                failedRow = c.row;
+                break;
+            }
+            mu += c.massFraction * m;
+            muEn += c.massFraction * e;
+        }
+        if (failed < 0) {
             std::fprintf(stderr, "radphys mu: %s keV for %s %s\n", FormatNumber(energyEv / 1000.0, 8).c_str(),
-                         DescribeMaterialRow(*row).c_str(), failureText(mu < 0 ? mu : muEn));
+                         DescribeMaterialRow(failedRow).c_str(), failureText(failed));
             result = kExitLibraryError;
             continue;
         }
         t.addRow({FormatNumber(energyEv / 1000.0, 8), FormatNumber(mu), FormatNumber(muEn)});
     }
-    if (!csv) std::printf("%s\n", DescribeMaterialRow(*row).c_str());
+    if (!csv) std::printf("%s\n", material.description.c_str());
     t.print(stdout, csv);
     return result;
 }

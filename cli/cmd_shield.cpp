@@ -1,11 +1,13 @@
 // radphys shield: a slab of one material: its linear attenuation, its
 // thickness in mean free paths and the uncollided transmission.
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "arguments.h"
 #include "command.h"
+#include "material_composition.h"
 #include "materials.h"
 #include "status_codes.h"
 #include "table_output.h"
@@ -14,7 +16,7 @@
 namespace {
 
 const char kHelp[] =
-    "usage: radphys shield --material M --density RHO --thickness T --energy E [--csv]\n"
+    "usage: radphys shield --material M [--density RHO] --thickness T --energy E [--csv]\n"
     "\n"
     "Narrow-beam attenuation of photons of one energy by a slab of one material,\n"
     "from the NIST coefficients (Hubbell and Seltzer, 1 keV to 20 MeV):\n"
@@ -26,13 +28,19 @@ const char kHelp[] =
     "  transmission        exp(-mu * t), the uncollided fraction (no build-up)\n"
     "  mu_en/rho           mass energy-absorption coefficient, cm^2/g\n"
     "\n"
-    "  --material M    element symbol or name, compound short name or row number,\n"
-    "                  as for radphys mu (radphys mu --list shows them)\n"
-    "  --density RHO   g/cm^3, positive\n"
+    "  --material M    as for radphys mu: an element, a compound's short name, a\n"
+    "                  row number, an engineering material (carbon-steel), a\n"
+    "                  formula (H2O, CaCO3) or a mixture by mass\n"
+    "                  (water=0.6,concrete=0.4); radphys mu --list shows the names\n"
+    "  --density RHO   g/cm^3, positive; default: the material's nominal density\n"
+    "                  (needed for a formula or a mixture, which have none)\n"
     "  --thickness T   um, mm, cm, m, in, ft (bare: cm)\n"
     "  --energy E      eV, keV or MeV (a unit is needed: 1250keV, 1.25MeV)\n"
     "\n"
     "example: radphys shield --material concrete --density 2.3 --thickness 30cm --energy 1.25MeV\n";
+
+// LOAD_SHIELD takes fewer than 100 components.
+constexpr size_t kMaxShieldComponents = 99;
 
 const std::string& requireValue(const Arguments& a, const char* option) {
     const std::string* value = a.value(option);
@@ -55,21 +63,32 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     Arguments a = ParseArguments(args, {"--material", "--density", "--thickness", "--energy"}, {"--csv"});
     if (!a.positional.empty()) throw UsageError{"unexpected argument '" + a.positional[0] + "'"};
 
-    const std::string& materialText = requireValue(a, "--material");
-    const std::optional<int32_t> row = FindMaterialRow(materialText);
-    if (!row || *row < 1)
-        throw UsageError{"--material: unknown material '" + materialText + "' (radphys mu --list shows them)"};
-    const double density = ParsePlainNumber(requireValue(a, "--density"), "--density");
-    if (!(density > 0)) throw UsageError{"--density: must be above 0 (g/cm^3)"};
+    const ResolvedMaterial material = ResolveMaterial(requireValue(a, "--material"));
+    double density = material.nominalDensity;
+    if (const std::string* typed = a.value("--density")) {
+        density = ParsePlainNumber(*typed, "--density");
+        if (!(density > 0)) throw UsageError{"--density: must be above 0 (g/cm^3)"};
+    } else if (!(density > 0)) {
+        throw UsageError{"--density is needed: " + material.description + " has no nominal density"};
+    }
+    if (material.components.size() >= kMaxShieldComponents)
+        throw UsageError{"--material: " + material.description + " has more than " +
+                         std::to_string(kMaxShieldComponents - 1) + " components"};
     const double thickness = ParseLengthCm(requireValue(a, "--thickness"), "--thickness");
     if (!(thickness >= 0)) throw UsageError{"--thickness: must not be negative"};
     const double energyEv = ParseEnergyEv(requireValue(a, "--energy"), "--energy");
     if (!(energyEv > 0)) throw UsageError{"--energy: must be above 0"};
 
-    // One component of weight 1; the list ends at the first row entry <= 0.
-    const double composition[] = {density, static_cast<double>(*row), 0.0};
-    const double thicknessAndWeights[] = {thickness, 1.0};
-    const int32_t loaded = lib.LOAD_SHIELD(composition, thicknessAndWeights);
+    // The components by mass; the list ends at the first row entry <= 0.
+    std::array<double, kMaxShieldComponents + 1> composition{};
+    std::array<double, kMaxShieldComponents + 1> thicknessAndWeights{};
+    composition[0] = density;
+    thicknessAndWeights[0] = thickness;
+    for (size_t k = 0; k < material.components.size(); ++k) {
+        composition[k + 1] = static_cast<double>(material.components[k].row);
+        thicknessAndWeights[k + 1] = material.components[k].massFraction;
+    }
+    const int32_t loaded = lib.LOAD_SHIELD(composition.data(), thicknessAndWeights.data());
     if (loaded < 0) {
         throw LibraryError(loaded == -11 ? "the library refused the shield's density"
                                          : "the library refused the shield's composition");
@@ -80,14 +99,14 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     for (double result : {mu, paths, muEn}) {
         if (result < 0) {
             std::fprintf(stderr, "radphys shield: %s for %s at %s keV\n", failureText(result),
-                         DescribeMaterialRow(*row).c_str(), FormatNumber(energyEv / 1000.0).c_str());
+                         material.description.c_str(), FormatNumber(energyEv / 1000.0).c_str());
             return kExitLibraryError;
         }
     }
 
     TextTable t({"quantity", "value", "unit"});
-    t.addRow({"material", DescribeMaterialRow(*row), ""});
-    t.addRow({"density", FormatNumber(density), "g/cm3"});
+    t.addRow({"material", material.description, ""});
+    t.addRow({"density", FormatNumber(density), a.value("--density") ? "g/cm3" : "g/cm3 (nominal)"});
     t.addRow({"thickness", FormatNumber(thickness), "cm"});
     t.addRow({"energy", FormatNumber(energyEv / 1000.0, 8), "keV"});
     t.addRow({"mu/rho", FormatNumber(mu / density), "cm2/g"});

@@ -1,4 +1,5 @@
 // radphys spectrum: the photon spectrum of a decayed mixture.
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -14,7 +15,8 @@
 namespace {
 
 const char kHelp[] =
-    "usage: radphys spectrum NUCLIDE=AMOUNT... --end T [--points N] [--gamma] [--equilibrium] [--csv]\n"
+    "usage: radphys spectrum NUCLIDE=AMOUNT... --end T [--points N] [--gamma]\n"
+    "                        [--equilibrium] [--min-yield Y] [--csv]\n"
     "\n"
     "Decays a mixture of parent nuclides together with all their descendants\n"
     "from time 0 to T and lists the photon spectrum of the inventory at T: every\n"
@@ -26,13 +28,16 @@ const char kHelp[] =
     "The total activity at T is printed first (Bq).\n"
     "\n"
     "  NUCLIDE=AMOUNT the parent and its amount at time 0: an activity\n"
-    "                 (Cs-137=1GBq, Co-60=10mCi) or a mass (Co-60=2.5mg; bare: g)\n"
+    "                 (Cs-137=1GBq, Co-60=10mCi; a bare number is Bq) or a mass,\n"
+    "                 always with its unit (Co-60=2.5mg)\n"
     "  --end T        decay time, above 0 (s, min, h, d, wk, y; bare: s)\n"
     "  --points N     time points of the grid from 0 to T (1..1000, default 2);\n"
     "                 only the last one enters the spectrum\n"
     "  --gamma        gamma lines only (no X-rays, no annihilation radiation)\n"
     "  --equilibrium  each parent starts with its short-lived descendants in\n"
     "                 equilibrium (Cs-137 with Ba-137m), as radphys decay does\n"
+    "  --min-yield Y  list only lines with a yield above Y (photons per decay of\n"
+    "                 the inventory, e.g. 1e-4); a note counts those left out\n"
     "\n"
     "The energy cut-off does not apply to an inventory spectrum. The library\n"
     "combines at most 999 lines itself; a larger inventory is combined here from\n"
@@ -47,7 +52,13 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
                             {reinterpret_cast<const void*>(lib.HALFLIFE), "HALFLIFE"},
                             {reinterpret_cast<const void*>(lib.GETMASS), "GETMASS"}})
         RequireExport(fn, name);
-    Arguments a = ParseArguments(args, {"--end", "--points"}, {"--gamma", "--csv", "--equilibrium"});
+    Arguments a = ParseArguments(args, {"--end", "--points", "--min-yield"}, {"--gamma", "--csv", "--equilibrium"});
+    double minYield = 0.0;
+    if (const std::string* y = a.value("--min-yield")) {
+        minYield = ParsePlainNumber(*y, "--min-yield");
+        if (!(minYield >= 0) || !std::isfinite(minYield))
+            throw UsageError{"--min-yield: a yield of 0 or more (photons per decay), not '" + *y + "'"};
+    }
     if (a.positional.empty()) throw InputError("name at least one NUCLIDE=AMOUNT (e.g. Cs-137=1GBq)");
     const TimeGrid grid = ParseTimeGrid(a, 2, false);
     std::vector<Parent> parents = ParseParents(lib, a, false);
@@ -92,8 +103,22 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
         std::fprintf(stderr, "radphys spectrum: %s\n", note.c_str());
     }
     TextTable t({"energy (keV)", "yield (per decay)", "photons/s"});
-    for (const PhotonLine& l : lines)
+    size_t leftOut = 0;
+    for (const PhotonLine& l : lines) {
+        if (minYield > 0 && !(l.yield > minYield)) {
+            ++leftOut;
+            continue;
+        }
         t.addRow({FormatNumber(l.energyEv / 1000.0, 8), FormatNumber(l.yield, 7), FormatNumber(l.yield * activity)});
+    }
+    if (leftOut) {
+        const std::string text = std::to_string(leftOut) + " line(s) with a yield at or below " +
+                                 FormatNumber(minYield) + " per decay left out (--min-yield)";
+        if (csv)
+            std::fprintf(stderr, "radphys spectrum: %s\n", text.c_str());
+        else
+            std::printf("%s\n", text.c_str());
+    }
     t.print(stdout, csv);
     if (lines.empty() && !csv) std::printf("(no photon lines)\n");
     return kExitOk;

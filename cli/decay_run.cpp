@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 #include "decay_inputs.h"
 #include "equilibrium_start.h"
@@ -27,12 +28,20 @@ std::vector<Parent> ParseParents(const RadphysLibrary& lib, const Arguments& a, 
     if (mixture || !allowSingle) {
         if (givenSingle) throw InputError("--mass, --activity and --amount are for a single parent; "
                                           "give a mixture as NUCLIDE=AMOUNT ...");
+        bool bareNoted = false;
         for (const std::string& p : a.positional) {
             const size_t eq = p.rfind('=');
             if (eq == std::string::npos || eq == 0 || eq + 1 == p.size())
                 throw InputError("expected NUCLIDE=AMOUNT (e.g. Cs-137=1GBq or Co-60=2mg), got '" + p + "'");
             const std::string nuclide = p.substr(0, eq);
-            parents.push_back(parentOf(lib, nuclide, ParseAmount(p.substr(eq + 1), p), p));
+            const Amount amount = ParseAmount(p.substr(eq + 1), p);
+            if (amount.bare && !bareNoted) {
+                // Bare amounts were grams once; say which reading is taken.
+                std::cerr << "note: " << p << ": a bare amount is an activity in Bq; write a mass with its unit ("
+                          << nuclide << "=" << p.substr(eq + 1) << "g)\n";
+                bareNoted = true;
+            }
+            parents.push_back(parentOf(lib, nuclide, amount, p));
         }
         return parents;
     }

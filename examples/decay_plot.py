@@ -32,7 +32,7 @@ SECONDS_PER_YEAR = 365.25 * 86400.0
 
 def chain_activity(parent="U-238", grams=1.0, years=1e9, points=400, first_seconds=60.0):
     """The decay table of the parent in Bq: 0, then geometric points from first_seconds to `years`."""
-    return radphys.decay({parent: grams}, end=years * SECONDS_PER_YEAR, points=points,
+    return radphys.decay({parent: "%r g" % grams}, end=years * SECONDS_PER_YEAR, points=points,
                          start=first_seconds, quantity="activity")
 
 

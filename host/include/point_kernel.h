@@ -29,13 +29,10 @@
 
 #include "library.h"
 #include "photon_source.h"
+#include "material_composition.h"  // MaterialComponent
 
 namespace radphys::host {
 
-struct MaterialComponent {
-    int32_t row = 0;
-    double massFraction = 1.0;
-};
 
 struct ShieldMaterial {
     std::vector<MaterialComponent> components;  // one for a named material

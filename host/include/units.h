@@ -50,12 +50,13 @@ Quantity ParseQuantity(const std::string& text, Dimension d, const std::string& 
 // its usual spelling. Throws InputError.
 Quantity ParseUnit(const std::string& text, Dimension d, const std::string& what);
 
-// An amount of a nuclide: a mass ("2mg", bare numbers are grams) or an
-// activity ("1GBq", "10 mCi"). `isActivity` tells which was given.
+// An amount of a nuclide: an activity ("1GBq", "10 mCi"; a bare number is Bq)
+// or a mass, always with its unit ("2mg", "1 g"). `isActivity` tells which.
 struct Amount {
     double value = 0;  // g or Bq
     bool isActivity = false;
     std::string unit;
+    bool bare = false;  // no unit was typed (read as Bq)
 };
 Amount ParseAmount(const std::string& text, const std::string& what);
 

@@ -15,7 +15,12 @@ double GramsOfAmount(const RadphysLibrary& lib, NuclideIdentity id, const Amount
     const double halfLife = lib.HALFLIFE(id.z, id.a, id.i);
     if (halfLife < 0) throw LibraryError(name + " is not in the data set");
     if (!amount.isActivity) return amount.value;
-    if (halfLife == 0.0) throw InputError(what + ": " + name + " is stable and has no activity; give its mass");
+    if (halfLife == 0.0) {
+        if (amount.bare)
+            throw InputError(what + ": a bare amount is an activity in Bq, and " + name +
+                             " is stable; write its mass with a unit (e.g. " + FormatNumber(amount.value) + "g)");
+        throw InputError(what + ": " + name + " is stable and has no activity; give its mass");
+    }
     const double grams = lib.GETMASS(id.z, id.a, id.i, amount.value);
     if (!(grams > 0) || !std::isfinite(grams))
         throw LibraryError("the mass of " + FormatNumber(amount.value) + " Bq of " + name + " cannot be computed");

@@ -380,7 +380,9 @@ Quantity ParseQuantity(const std::string& text, Dimension d, const std::string& 
 Amount ParseAmount(const std::string& text, const std::string& what) {
     const std::string normal = NormaliseTyping(text);
     auto [number, unit] = splitNumber(normal, what);
-    if (unit.empty()) return Amount{number, false, std::string(BaseUnit(Dimension::Mass))};  // grams
+    // A bare amount is an activity in Bq, as everywhere else in radphys (the
+    // decay packages users know agree); a mass is always written with its unit.
+    if (unit.empty()) return Amount{number, true, std::string(BaseUnit(Dimension::Activity)), true};
     Amount a;
     Spelling s;
     if (findSpelling(massUnits(), unit, what, text, s)) {

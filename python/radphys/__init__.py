@@ -26,8 +26,10 @@ not hide:
   - the photon energy cut-off (:func:`set_energy_cutoff`, :func:`cutoff_at`),
     which every line list, dose rate, source weight and attenuation sum obeys;
     ``min_energy`` arguments change it for one call and restore it;
-  - the decay store: :func:`decay` clears it and leaves its mixture in it, and
-    :func:`spectrum` reads it;
+  - the decay store: no function leaves anything in it for another to read
+    (:func:`decay` and :func:`spectrum` fill it and clear it again), so each
+    gives the same result whatever ran before it; :func:`spectrum` without a
+    result uses the mixture of the last :func:`decay` call;
   - the loaded shield (:class:`Shield` loads its own before each call) and the
     build-up table (:class:`BuildupTable` reloads itself when another was
     loaded through this package);
@@ -54,6 +56,8 @@ from .coefficients import (MATERIALS, air_absorption, material_row, mixture_mu_e
 from .constants import activity, half_life, mass, toxicity
 from .decay_chain import QUANTITIES, DecayResult, Inventory, cumulative_decays, decay, reset_decay_store
 from .decay_energy import decay_energy
+from .chains import chain_dot, chain_graph, plot_chain
+from .formula import Material, material
 from .errors import (CODES, ExportError, InputError, LibraryNotFoundError, MaterialError,
                      MissingExportError, NuclideNameError, NuclideNotFoundError, RadphysError, UnitError)
 from .lists import Runs, index_sort, runs
@@ -68,11 +72,11 @@ from .model import DetectorRate, Model, ModelDoseRates
 __version__ = "1.0.1"
 
 __all__ = [
-    "activity", "air_absorption", "amount", "BuildupTable", "CODES", "cumulative_decays", "cutoff_at", "decay",
-    "decay_energy",
+    "activity", "air_absorption", "amount", "BuildupTable", "chain_dot", "chain_graph", "CODES", "cumulative_decays",
+    "cutoff_at", "decay", "decay_energy", "plot_chain",
     "DecayResult", "Inventory", "InputError", "NuclideNotFoundError", "dose_rate", "energy_cutoff", "ExportError", "half_life", "index_sort",
     "library_lock", "library_path", "LibraryNotFoundError", "LineList", "lines", "load_library",
-    "load_taylors", "mass", "material_row", "MaterialError", "MATERIALS", "MissingExportError",
+    "load_taylors", "mass", "Material", "material", "material_row", "MaterialError", "MATERIALS", "MissingExportError",
     "mixture_mu_en_rho", "mixture_mu_rho", "Model", "ModelDoseRates", "DetectorRate", "mu_en_rho", "mu_rho", "Nuclide", "nuclide_name",
     "NuclideNameError", "numpy_in_use", "parse_nuclide", "QUANTITIES", "RadphysError", "raw",
     "reset_decay_store", "runs", "Runs", "set_energy_cutoff", "Shield", "source_weight", "spectrum",

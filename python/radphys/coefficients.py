@@ -87,15 +87,29 @@ def _energies(energy_ev):
 
 
 def _row_lookup(export, material, energy_ev):
-    row = material_row(material)
+    if isinstance(material, str):
+        # Read as the command reads it: a name, or a formula ("H2O"; "CO" is
+        # carbon monoxide) or a mixture ("water=0.6,concrete=0.4"), whose
+        # coefficient is its parts' sum by mass.
+        from .formula import material as typed_material
+        parts = typed_material(material).components
+    else:
+        parts = [(material_row(material), 1.0)]
     fn = function(export)
-    return _arrays.map_values(
-        lambda e: check_double(export, fn(row, e), "row %d at %g eV" % (row, e)), _energies(energy_ev))
+
+    def one(e):
+        return sum(w * check_double(export, fn(row, e), "row %d at %g eV" % (row, e)) for row, w in parts)
+
+    return _arrays.map_values(one, _energies(energy_ev))
 
 
 @locked
 def mu_rho(material, energy_ev):
     """Mass attenuation coefficient mu/rho in cm^2/g at ``energy_ev`` eV (a number or a sequence).
+
+    ``material``: a name or row (:func:`material_row`), or a chemical formula
+    ("H2O", "CaCO3") or a mixture by mass ("water=0.6,concrete=0.4"), see
+    :func:`radphys.material`.
 
     At an absorption edge's energy the value just below the edge is returned.
     """

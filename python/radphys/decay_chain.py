@@ -1,14 +1,18 @@
 """Decay of a nuclide or a mixture over a time grid (the DECAY export), and :class:`Inventory`.
 
 The library keeps one decay store per process: DECAY merges each parent's
-chain into it, and the inventory spectrum (:func:`radphys.spectrum`) reads it.
-:func:`decay` clears the store first (RESETMEM), runs one DECAY per parent on
-one grid, and leaves the mixture in the store afterwards. It holds the
-package's library lock for the whole sequence, so threads cannot interleave.
+chain into it, and the inventory spectrum (GETPHOTONS of (0, 0, 0)) reads it.
+No function of this package leaves anything in it for another to read:
+:func:`decay` clears the store (RESETMEM), runs one DECAY per parent on one
+grid, and clears it again; :func:`radphys.spectrum` fills it with the mixture
+it is asked about, reads it and clears it. Each holds the package's library
+lock for the whole sequence, so threads cannot interleave.
 """
 
 import ctypes
 import math
+import re
+import warnings
 
 from . import _arrays, _host, decay_energy
 from ._library import function, library_lock, locked
@@ -69,7 +73,9 @@ class DecayResult:
         self.unit = unit or QUANTITIES[quantity][1]
 
     def _derived(self, table, quantity, unit=None):
-        return DecayResult(self.times, list(self.codes), table, quantity, unit)
+        derived = DecayResult(self.times, list(self.codes), table, quantity, unit)
+        derived.time_unit = self.time_unit  # one default time unit for every table of a decay
+        return derived
 
     def in_unit(self, unit):
         """The same table in another unit: "mCi", "dpm" (activity), "mg", "mol", "atoms" (mass),
@@ -100,9 +106,13 @@ class DecayResult:
                 for r in range(len(self.times))]
         return parts["alpha"]._derived(decay_energy.matrix(rows), "heat", parts["alpha"].unit)
 
-    def heat_dataframe(self, time_unit="s"):
-        """A pandas DataFrame of the heat in W: columns (nuclide, component) and the totals. Needs pandas."""
+    def heat_dataframe(self, time_unit=None):
+        """A pandas DataFrame of the heat in W: columns (nuclide, component) and the totals.
+
+        ``time_unit`` defaults to :attr:`time_unit`, as for :meth:`to_dataframe`. Needs pandas.
+        """
         pandas = _optional("pandas")
+        time_unit = time_unit or self.time_unit
         parts = self.heat(split=True)
         _factor, shown = unit_factor(time_unit, "time", "time unit")
         columns = {}
@@ -154,11 +164,16 @@ class DecayResult:
         """{nuclide name: values over time}."""
         return {name: self.column(code) for name, code in zip(self.nuclides, self.codes)}
 
-    def to_dataframe(self, time_unit="s"):
+    #: The unit the time axis of plots and frames takes by default: the unit
+    #: ``end`` was written in ("100 y" -> "y"; a number of seconds -> "s").
+    time_unit = "s"
+
+    def to_dataframe(self, time_unit=None):
         """A pandas DataFrame: one row per time point (index "time (<unit>)"), one column per nuclide.
 
-        Needs pandas (optional).
+        ``time_unit`` defaults to :attr:`time_unit`, as for :meth:`plot`. Needs pandas (optional).
         """
+        time_unit = time_unit or self.time_unit
         pandas = _optional("pandas")
         _factor, shown = unit_factor(time_unit, "time", "time unit")
         frame = pandas.DataFrame({name: list(self.column(code)) for name, code in zip(self.nuclides, self.codes)},
@@ -166,23 +181,30 @@ class DecayResult:
         frame.index.name = "time (%s)" % shown
         return frame
 
-    def plot(self, ax=None, time_unit="y", log=True, nuclides=None):
-        """Plots each nuclide's values over time with matplotlib (optional); returns the Axes."""
-        pyplot = _optional("matplotlib.pyplot")
-        if ax is None:
-            _figure, ax = pyplot.subplots()
+    def plot(self, ax=None, time_unit=None, log=True, nuclides=None, stable=False):
+        """Plots each nuclide's values over time with matplotlib (optional); returns the Axes.
+
+        ``time_unit`` defaults to :attr:`time_unit` (the unit of ``end``), as
+        for :meth:`to_dataframe`. Stable members are left out unless
+        ``stable`` is True (their activity is 0; their mass only grows) or
+        they are named in ``nuclides``. Each curve has its own colour and line
+        style; the legend sits outside the axes.
+        """
+        from .constants import half_life
+        from .plotting import decay_curves
+        time_unit = time_unit or self.time_unit
         _factor, shown = unit_factor(time_unit, "time", "time unit")
         times = list(self.times_in(time_unit))
         wanted = None if nuclides is None else {parse_nuclide(n).code for n in nuclides}
+        curves = []
         for name, code in zip(self.nuclides, self.codes):
-            if wanted is None or code in wanted:
-                ax.plot(times, list(self.column(code)), label=name)
-        ax.set_xlabel("time (%s)" % shown)
-        ax.set_ylabel("%s (%s)" % (self.quantity, self.unit))
-        if log:
-            ax.set_yscale("log")
-        ax.legend()
-        return ax
+            if wanted is not None and code not in wanted:
+                continue
+            if wanted is None and not stable and half_life(Nuclide.from_code(code)) == 0:
+                continue
+            curves.append((name, list(self.column(code))))
+        return decay_curves(times, curves, ax=ax, log=log, time_label="time (%s)" % shown,
+                            value_label="%s (%s)" % (self.quantity, self.unit))
 
     def __repr__(self):
         if not len(self.times):
@@ -194,24 +216,97 @@ class DecayResult:
             self.quantity, self.unit, len(self.times), self.times[0], self.times[-1], shown, more)
 
 
-def _parents(inventory):
-    """[(Nuclide, grams)] of a {nuclide: amount} mapping or a list of pairs."""
+def _parents(inventory, units=None):
+    """[(Nuclide, grams)] of a {nuclide: amount} mapping or a list of pairs.
+
+    A bare number is an activity in Bq; a mass is written with its unit.
+    ``units``, a dict, receives each nuclide's unit as typed (see _typed_unit).
+    """
     if isinstance(inventory, Inventory):
+        if units is not None:
+            units.update(inventory._units)
         return list(inventory._grams.items())
     if isinstance(inventory, dict):
         items = list(inventory.items())
     elif isinstance(inventory, (str, Nuclide)):
-        raise InputError("decay() takes amounts: {%r: '1 GBq'} or {%r: grams}" % (str(inventory), str(inventory)))
+        raise InputError("an inventory is a mapping of nuclides to amounts, {%r: '1 GBq'} or {%r: 1e9} "
+                         "(Bq), not a nuclide alone" % (str(inventory), str(inventory)))
     else:
-        items = list(inventory)
+        try:
+            items = list(inventory)
+        except TypeError:
+            raise InputError("an inventory is a mapping of nuclides to amounts, such as {'Co-60': '1 GBq'}, "
+                             "not %r" % (inventory,)) from None
     if not items:
         raise InputError("decay() needs at least one parent nuclide")
     parents = []
-    for nuclide, value in items:
+    for item in items:
+        if isinstance(item, (str, Nuclide)) or not isinstance(item, (tuple, list)) or len(item) != 2:
+            raise InputError("an inventory maps each nuclide to its amount: {%r: '1 GBq'} or {%r: 1e9} (Bq); "
+                             "a list of names alone (%r) gives no amounts" % (str(item), str(item), item))
+        nuclide, value = item
         n = parse_nuclide(nuclide)
-        amount, is_activity = read_amount(value, "the amount of %s" % n.name)
-        parents.append((n, _host.grams_of_amount(n, amount, is_activity, "the amount of %s" % n.name)))
+        what = "the amount of %s" % n.name
+        amount, is_activity = read_amount(value, what)
+        try:
+            grams = _host.grams_of_amount(n, amount, is_activity, what)
+        except InputError as e:
+            if is_activity and _is_bare(value) and "stable" in str(e):
+                raise InputError("%s: a bare number is an activity in Bq, and %s is stable; write its mass "
+                                 "with a unit ('%s g')" % (what, n.name, value)) from None
+            raise
+        if is_activity and _is_bare(value):
+            _note_bare_amount(n.name, value)
+        parents.append((n, grams))
+        if units is not None and n not in units:
+            units[n] = _typed_unit(value, is_activity)
     return parents
+
+
+_bare_noted = False
+
+
+def _note_bare_amount(name, value):
+    """Warns once per process that a bare amount is read as Bq: radphys 1.0
+    read it as grams, and an old script would otherwise change its numbers
+    without a word."""
+    global _bare_noted
+    if not _bare_noted:
+        _bare_noted = True
+        warnings.warn("radphys: the amount %r of %s is read as %s Bq: a bare number is an activity in Bq "
+                      "(radphys 1.0 read it as grams); write a mass with its unit ('%s g')"
+                      % (value, name, value, value), UserWarning, stacklevel=_caller_level())
+
+
+def _caller_level():
+    """The stack level of the first caller outside this package (for warnings)."""
+    import os
+    import sys
+    package = os.path.dirname(os.path.abspath(__file__))
+    frame, level = sys._getframe(1), 1
+    while frame is not None and os.path.dirname(os.path.abspath(frame.f_code.co_filename)) == package:
+        frame, level = frame.f_back, level + 1
+    return level
+
+
+def _is_bare(value):
+    """True for an amount written without a unit (a number, or "1e9")."""
+    return not isinstance(value, str) or not _UNIT_AFTER_NUMBER.match(value).group(1)
+
+
+_UNIT_AFTER_NUMBER = re.compile(r"^\s*[-+]?[0-9.]*(?:[eE][-+]?[0-9]+)?\s*(.*?)\s*$")
+
+
+def _typed_unit(value, is_activity):
+    """(is_activity, base units per unit, the unit's spelling) of an amount as typed: "1 GBq" -> GBq."""
+    unit = "" if not isinstance(value, str) else _UNIT_AFTER_NUMBER.match(value).group(1)
+    if not unit:
+        return (True, 1.0, "Bq") if is_activity else (False, 1.0, "g")
+    try:
+        factor, shown = unit_factor(unit, "activity" if is_activity else "mass", "unit")
+    except InputError:
+        return (True, 1.0, "Bq") if is_activity else (False, 1.0, "g")
+    return is_activity, factor, shown
 
 
 def _grid(end, points, start):
@@ -231,9 +326,10 @@ def decay(inventory, end, points=11, start=0.0, quantity="activity", unit=None, 
     """Decays a mixture and returns its table over time.
 
     ``inventory``: {nuclide: amount} (or a list of (nuclide, amount) pairs, or
-    an :class:`Inventory`), the amounts of the parents at time 0: grams as a
-    number, or a string with a unit, a mass ("2 mg") or an activity ("1 GBq",
-    "10 mCi"); each parent brings its whole chain.
+    an :class:`Inventory`), the amounts of the parents at time 0: a bare
+    number is an activity in Bq; a string with a unit is an activity ("1 GBq",
+    "10 mCi") or a mass ("2 mg"; a mass always needs its unit); each parent
+    brings its whole chain.
     ``end``: last time point, s or a string ("10 y"). ``points``: number of
     time points (1..1000). ``start``: 0 for a linear grid from 0 to ``end``;
     a positive start gives 0, then points spaced geometrically from ``start``
@@ -258,7 +354,9 @@ def decay(inventory, end, points=11, start=0.0, quantity="activity", unit=None, 
     Returns a :class:`DecayResult`. Raises InputError for a grid or amount
     that cannot be used, NuclideNotFoundError for a parent not in the data
     set, ExportError when the library refuses the decay (its meaning in
-    words). The decay store is cleared first and holds this mixture afterwards.
+    words). The library's decay store is empty before and after;
+    :func:`radphys.spectrum` gives the photons of this mixture at the last
+    time point (``spectrum(result)``, or ``spectrum()`` for the last decay()).
     """
     try:
         mode, _unit = QUANTITIES[quantity]
@@ -269,6 +367,54 @@ def decay(inventory, end, points=11, start=0.0, quantity="activity", unit=None, 
     if equilibrium:
         parents = decay_energy.equilibrium_start(parents)
     table = (ctypes.c_double * (TABLE_ROWS * TABLE_COLUMNS))()
+    try:
+        count = fill_decay_store(parents, start_s, end_s, points, mode, quantity, table)
+    finally:
+        function("RESETMEM")()  # nothing stays behind for another call to read
+    times = _arrays.vector(table[r * TABLE_COLUMNS] for r in range(1, points + 1))
+    codes = [int(round(table[c])) for c in range(1, count + 1)]
+    values = _arrays.matrix_from_buffer(table, TABLE_COLUMNS, points, count)
+    if quantity == "heat":
+        result = DecayResult(times, codes, values, "activity").heat()
+    elif quantity == "decays":
+        rows = decay_energy.cumulative_rows(parents, list(times), codes)
+        result = DecayResult(times, codes, decay_energy.matrix(rows), "decays")
+    else:
+        result = DecayResult(times, codes, values, quantity)
+    if unit is not None:
+        result = result.in_unit(unit)
+    result.time_unit = _unit_of_end(end)
+    global _last_mixture
+    result._mixture = _last_mixture = (tuple(parents), start_s, end_s, points)
+    return result
+
+
+def _unit_of_end(end):
+    """The time unit ``end`` was written in ("100 y" -> "y"), "s" for a number."""
+    if isinstance(end, str):
+        unit = _UNIT_AFTER_NUMBER.match(end).group(1)
+        if unit:
+            try:
+                return unit_factor(unit, "time", "time unit")[1]
+            except InputError:
+                pass
+    return "s"
+
+
+# The mixture and grid of the last decay() call, for radphys.spectrum()
+# without arguments. Only decay() sets it (Inventory.decay does not).
+_last_mixture = None
+
+
+def fill_decay_store(parents, start_s, end_s, points, mode=2, quantity="activity", table=None):
+    """Clears the library's decay store and decays ``parents`` [(Nuclide, g)] into it on one grid.
+
+    Returns DECAY's column count; ``table`` (TABLE_ROWS x TABLE_COLUMNS
+    doubles) receives the last call's table. The caller holds the library
+    lock and clears the store when done with it.
+    """
+    if table is None:
+        table = (ctypes.c_double * (TABLE_ROWS * TABLE_COLUMNS))()
     run = function("DECAY")
     function("RESETMEM")()
     count = 0
@@ -283,27 +429,7 @@ def decay(inventory, end, points=11, start=0.0, quantity="activity", unit=None, 
             # table empty for an output mode it does not know.
             raise RadphysError("DECAY returned %d columns but wrote no table: this library "
                                "has no output mode %d (%s)" % (count, mode, quantity))
-    times = _arrays.vector(table[r * TABLE_COLUMNS] for r in range(1, points + 1))
-    codes = [int(round(table[c])) for c in range(1, count + 1)]
-    values = _arrays.matrix_from_buffer(table, TABLE_COLUMNS, points, count)
-    if quantity == "heat":
-        result = DecayResult(times, codes, values, "activity").heat()
-    elif quantity == "decays":
-        rows = decay_energy.cumulative_rows(parents, list(times), codes)
-        result = DecayResult(times, codes, decay_energy.matrix(rows), "decays")
-    else:
-        result = DecayResult(times, codes, values, quantity)
-    return result if unit is None else result.in_unit(unit)
-
-
-def cumulative_decays(inventory, end, points=11, start=0.0, unit=None, equilibrium=False):
-    """The number of decays of every nuclide from time 0 to each time point (a :class:`DecayResult`).
-
-    The exact integral of the Bateman solution, not a sum over the grid, so
-    one point at a late time is as accurate as many. Arguments as :func:`decay`.
-    For an interval from t1 to t2 see :meth:`Inventory.decays_between`.
-    """
-    return decay(inventory, end, points, start, "decays", unit, equilibrium)
+    return count
 
 
 @locked
@@ -319,22 +445,26 @@ class Inventory:
     >>> later = inv.decay("10 y")
     >>> later.activities()          # {"Cs-137": Bq, "Ba-137m": Bq, ...}
 
-    Amounts are grams as numbers, or strings with a unit: a mass ("2 mg") or an
-    activity ("1 GBq"). An Inventory does not change: :meth:`decay` returns a
-    new one holding every descendant present at that time. Masses are what
-    the library's decay gives for each member.
+    Amounts: a bare number is an activity in Bq (``{"Co-60": 1e9}`` is 1 GBq);
+    strings carry a unit, an activity ("1 GBq", "10 mCi") or a mass ("2 mg",
+    always with its unit). An Inventory does not change: :meth:`decay`
+    returns a new one holding every descendant present at that time. Masses
+    are what the library's decay gives for each member. It prints in the
+    unit its first amount was given in (GBq for "1 GBq", g for "2 g").
     """
 
     def __init__(self, contents=None):
         self._grams = {}
+        self._units = {}
         if contents:
-            for n, grams in _parents(contents):
+            for n, grams in _parents(contents, self._units):
                 self._grams[n] = self._grams.get(n, 0.0) + grams
 
     @classmethod
-    def _of(cls, grams):
+    def _of(cls, grams, units=None):
         inventory = cls()
         inventory._grams = dict(grams)
+        inventory._units = dict(units or {})
         return inventory
 
     @property
@@ -370,12 +500,16 @@ class Inventory:
         if not (seconds >= 0 and math.isfinite(seconds)):
             raise InputError("the decay time must be 0 or more, not %r" % (time,))
         if seconds == 0 or not self._grams:
-            return Inventory._of(self._grams)
-        result = decay(self, seconds, points=1, quantity="mass")
-        function("RESETMEM")()
-        last = result.table[-1]
-        return Inventory._of({Nuclide.from_code(code): last[c] for c, code in enumerate(result.codes)
-                              if last[c] > 0})
+            return Inventory._of(self._grams, self._units)
+        table = (ctypes.c_double * (TABLE_ROWS * TABLE_COLUMNS))()
+        try:
+            count = fill_decay_store(list(self._grams.items()), 0.0, seconds, 1, 1, "mass", table)
+        finally:
+            function("RESETMEM")()
+        codes = [int(round(table[c])) for c in range(1, count + 1)]
+        last = [table[TABLE_COLUMNS + c] for c in range(1, count + 1)]
+        return Inventory._of({Nuclide.from_code(code): last[c] for c, code in enumerate(codes)
+                              if last[c] > 0}, self._units)
 
     def decay_table(self, end, points=11, start=0.0, quantity="activity", unit=None, equilibrium=False):
         """The inventory decayed over a time grid, as :func:`decay` (a :class:`DecayResult`)."""
@@ -447,7 +581,7 @@ class Inventory:
         grams = dict(self._grams)
         for n, g in other._grams.items():
             grams[n] = grams.get(n, 0.0) + g
-        return Inventory._of(grams)
+        return Inventory._of(grams, {**other._units, **self._units})
 
     def __len__(self):
         return len(self._grams)
@@ -458,5 +592,11 @@ class Inventory:
     def __repr__(self):
         if not self._grams:
             return "Inventory({})"
-        shown = ", ".join("%r: %.4g g" % (n.name, g) for n, g in list(self._grams.items())[:8])
+        # In the unit the amounts were given in: the first one typed.
+        is_activity, factor, unit = next(iter(self._units.values()), (False, 1.0, "g"))
+        values = self.activities() if is_activity else self.masses()
+        masses = self.masses()
+        shown = ", ".join("%r: '%.4g %s'" % (name, values[name] / factor, unit) if values[name] > 0 or not is_activity
+                          else "%r: '%.4g g'" % (name, masses[name])  # a stable member: its mass
+                          for name in list(values)[:8])
         return "Inventory({%s%s})" % (shown, ", ..." if len(self._grams) > 8 else "")

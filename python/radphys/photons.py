@@ -53,21 +53,20 @@ class LineList:
         return pandas.DataFrame({"energy (keV)": [e / 1000.0 for e in self.energies],
                                  "yield (per decay)": list(self.yields)})
 
-    def plot(self, ax=None, log=True):
-        """Draws the lines as a stick spectrum (yield against energy in keV) with matplotlib; returns the Axes."""
-        try:
-            from matplotlib import pyplot
-        except ImportError:
-            raise ImportError("matplotlib is not installed; it is optional for radphys "
-                              "(Debian: python3-matplotlib)") from None
-        if ax is None:
-            _figure, ax = pyplot.subplots()
-        ax.vlines([e / 1000.0 for e in self.energies], 0, list(self.yields))
-        ax.set_xlabel("energy (keV)")
-        ax.set_ylabel("yield (photons per decay)")
-        if log:
-            ax.set_yscale("log")
-        return ax
+    def plot(self, ax=None, log=True, min_yield=0.0):
+        """Draws the lines as stems (yield against energy in keV) with matplotlib; returns the Axes.
+
+        The y axis spans the yields present (on a log axis, from a decade below
+        the weakest line to above the strongest); ``min_yield`` leaves out the
+        lines at or below that yield (photons per decay).
+        """
+        from .plotting import line_stems
+        return line_stems(list(self.energies), list(self.yields), ax=ax, log=log, min_yield=min_yield)
+
+    def above(self, min_yield):
+        """The lines with a yield above ``min_yield`` (photons per decay), as a new LineList."""
+        kept = [(e, y) for e, y in zip(self.energies, self.yields) if y > min_yield]
+        return LineList([e for e, _ in kept], [y for _, y in kept])
 
     def __repr__(self):
         shown = ", ".join("%g keV: %.4g" % (e / 1000.0, y) for e, y in list(zip(self.energies, self.yields))[:5])
@@ -128,19 +127,36 @@ def lines(nuclide, kind="all", min_energy=None):
 
 
 @locked
-def spectrum(kind="all", min_energy=None):
-    """Photon spectrum of the decay store's inventory at its last time point.
+def spectrum(result=None, kind="all", min_energy=None):
+    """Photon spectrum of a decayed mixture at its last time point.
 
-    Run :func:`radphys.decay` first: its mixture stays in the library's decay
-    store. The lines of every nuclide in it are weighted by the nuclide's share
-    of the inventory's activity, equal energies merged; yields are photons per
-    decay of the whole inventory, energies descending. ``kind``: "all"
-    (gamma and X-rays) or "gamma". ``min_energy`` as for :func:`lines`.
-    Raises ExportError with code -2 when the store is empty.
+    ``result``: a :class:`radphys.DecayResult` from :func:`radphys.decay`;
+    without it, the mixture of the last :func:`radphys.decay` call (an
+    InputError when there was none). The spectrum is worked out from that
+    mixture alone: no other call in between changes it. The lines of every
+    nuclide in it are weighted by the nuclide's share of the inventory's
+    activity, equal energies merged; yields are photons per decay of the whole
+    inventory, energies descending. ``kind``: "all" (gamma and X-rays) or
+    "gamma". ``min_energy`` as for :func:`lines`.
     """
+    from . import decay_chain
+    if isinstance(result, str) and result in ("all", "gamma"):
+        kind, result = result, None  # spectrum("gamma"): the kind given first
     if kind not in ("all", "gamma"):
         raise InputError("kind must be 'all' or 'gamma' for an inventory spectrum, not %r" % (kind,))
+    if result is None:
+        mixture = decay_chain._last_mixture
+        if mixture is None:
+            raise InputError("spectrum() gives the photons of a decayed mixture: call radphys.decay(...) "
+                             "first, or pass its result (spectrum(result)); Inventory(...).spectrum() "
+                             "needs no decay")
+    else:
+        mixture = getattr(result, "_mixture", None)
+        if mixture is None:
+            raise InputError("spectrum() takes a result of radphys.decay(), not %r" % (result,))
+    parents, start_s, end_s, points = mixture
     try:
+        decay_chain.fill_decay_store(list(parents), start_s, end_s, points)
         return _read_lines(_KINDS[kind], 0, 0, 0, min_energy, "the decay inventory")
     except ExportError as e:
         if e.code == -16:
@@ -148,6 +164,8 @@ def spectrum(kind="all", min_energy=None):
                               "it has more lines than the library's work list of 999; "
                               "Inventory(...).spectrum() combines any number of lines") from None
         raise
+    finally:
+        function("RESETMEM")()
 
 
 @locked
@@ -156,11 +174,17 @@ def dose_rate(nuclide, activity=None):
 
     Without ``activity``: per Bq (GETDOSE). With ``activity`` (Bq, or a string
     such as "1 GBq"): of that activity (GETSV). Counts the nuclide's own
-    photon lines above the energy cut-off, weighted by the energy absorption
-    of soft tissue. Raises NuclideNotFoundError for a nuclide not in the data
+    photon lines above the library's energy cut-off (:func:`energy_cutoff`,
+    0 unless set: soft X-rays count, which no real geometry delivers; Am-241
+    gives 0.112 uSv/h per MBq over all lines, 0.0051 above 20 keV -- use
+    ``with radphys.cutoff_at(20e3):``, as the command's constant does),
+    weighted by the energy absorption of soft tissue. Daughters are left out:
+    a nuclide whose dose comes from them (Cs-137: Ba-137m) gives a
+    UserWarning; :func:`shielded_dose_rate` brings them in equilibrium. Raises NuclideNotFoundError for a nuclide not in the data
     set, InputError for a negative activity.
     """
     n = known_nuclide(nuclide, "GETDOSE" if activity is None else "GETSV")
+    _warn_if_daughters_dominate(n)
     if activity is None:
         return check_double("GETDOSE", function("GETDOSE")(n.z, n.a, n.i), n.name)
     becquerel = to_base(activity, "activity", "activity")
@@ -168,6 +192,39 @@ def dose_rate(nuclide, activity=None):
         raise InputError("the activity must be 0 or more, not %r" % (activity,))
     result = function("GETSV")(n.z, n.a, n.i, becquerel)
     return check_double("GETSV", result, "%s, %g Bq" % (n.name, becquerel))
+
+
+_daughter_checked = {}
+
+
+def _warn_if_daughters_dominate(n):
+    """Warns when most of the nuclide's dose comes from descendants the
+    single-nuclide constant leaves out (worked out once per nuclide and cut-off)."""
+    key = (n.z, n.a, n.i, function("GETENERGYMIN")())
+    if key not in _daughter_checked:
+        from . import _host
+        h = _host.host()
+        fn = h.cdll.rphost_dose_constant
+        if fn.argtypes is None:
+            fn.restype = ctypes.c_int32
+            fn.argtypes = [ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.c_double,
+                           ctypes.POINTER(ctypes.c_double), ctypes.c_char_p, ctypes.c_int32, ctypes.c_char_p,
+                           ctypes.c_int32]
+        values = (ctypes.c_double * 3)()
+        daughter = ctypes.create_string_buffer(64)
+        message = ctypes.create_string_buffer(256)
+        status = fn(n.z, n.a, n.i, float(key[3]), values, daughter, 64, message, 256)
+        own, daughters = values[0], values[2]
+        _daughter_checked[key] = (daughter.value.decode() if status == 0 and daughters > own else None,
+                                  daughters)
+    name, daughters = _daughter_checked[key]
+    if name:
+        import warnings
+        from .decay_chain import _caller_level
+        warnings.warn("%s's dose comes from its daughters, which this dose rate leaves out: %s and any others in "
+                      "equilibrium add %.4g Sv/h at 1 m per Bq of %s; radphys.shielded_dose_rate({%r: ...}, 100) "
+                      "includes them" % (n.name, name, daughters, n.name, n.name), UserWarning,
+                      stacklevel=_caller_level())
 
 
 @locked

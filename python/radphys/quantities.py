@@ -47,11 +47,12 @@ def unit_factor(unit, dimension, what=None):
 def amount(value, what="amount"):
     """(value, is_activity) of an amount of a nuclide.
 
-    A number is grams; a string is a mass ("2 mg") or an activity ("1 GBq",
-    "10 mCi"); a bare numeric string is grams as well.
+    A bare number (``1e9``, or the string ``"1e9"``) is an activity in Bq, as
+    everywhere in radphys; a mass is always written with its unit ("2 mg",
+    "1 g"); an activity may be too ("1 GBq", "10 mCi").
     """
     if isinstance(value, str):
         return _host.parse_amount(value, what)
     if isinstance(value, numbers.Real) and not isinstance(value, bool):
-        return float(value), False
-    raise UnitError("%s: expected grams or a string such as '1 GBq' or '2 mg', not %r" % (what, value))
+        return float(value), True
+    raise UnitError("%s: expected Bq or a string such as '1 GBq' or '2 mg', not %r" % (what, value))

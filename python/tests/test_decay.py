@@ -19,7 +19,7 @@ def _column(result, name):
 
 
 def test_cs137_chain_on_a_geometric_grid(array_mode):
-    result = radphys.decay({"Cs-137": 1.0}, end=3.15e9, points=5, start=3.15e7, quantity="mass")
+    result = radphys.decay({"Cs-137": "1 g"}, end=3.15e9, points=5, start=3.15e7, quantity="mass")
     times, nuclides, table = result  # unpacks as a tuple
     assert nuclides == ["Cs-137", "Ba-137", "Ba-137m"]
     assert result.codes == [550137, 560137, 561137]
@@ -45,7 +45,7 @@ def test_cs137_chain_on_a_geometric_grid(array_mode):
 
 
 def test_mixture_in_activity_on_a_linear_grid():
-    result = radphys.decay({"Cs-137": 1.0, "Co-60": 2.0}, end=3.15e9, points=11, start=0.0)
+    result = radphys.decay({"Cs-137": "1 g", "Co-60": "2 g"}, end=3.15e9, points=11, start=0.0)
     assert result.unit == "Bq"
     assert {"Cs-137", "Co-60", "Ba-137m", "Ni-60"} <= set(result.nuclides)
     assert list(result.times) == pytest.approx([k * 3.15e8 for k in range(11)], rel=1e-12)
@@ -60,19 +60,19 @@ def test_mixture_in_activity_on_a_linear_grid():
 
 
 @pytest.mark.parametrize("inventory, kwargs, error, words", [
-    ({"Co-1": 1.0}, {}, radphys.NuclideNotFoundError, "Co-1 is not in the data set"),
+    ({"Co-1": "1 g"}, {}, radphys.NuclideNotFoundError, "Co-1 is not in the data set"),
     ({(111, 60, 0): 1.0}, {}, radphys.NuclideNotFoundError, "not in the data set"),
     ({"Cs-137": 0.0}, {}, radphys.InputError, "above 0"),
     ({"Cs-137": "-1 GBq"}, {}, radphys.InputError, "above 0"),
     ({"Cs-133": "1 GBq"}, {}, radphys.InputError, "stable"),
     ({"Cs-137": "1 GBqs"}, {}, radphys.UnitError, "unknown unit"),
-    ({"Cs-137": 1.0}, {"start": 10.0, "end": 5.0}, radphys.InputError, "start time"),
-    ({"Cs-137": 1.0}, {"end": -10.0}, radphys.InputError, "end time"),
-    ({"Cs-137": 1.0}, {"end": "-10 y"}, radphys.InputError, "end time"),
-    ({"Cs-137": 1.0}, {"points": 0}, radphys.InputError, "number of time points"),
-    ({"Cs-137": 1.0}, {"points": 1e9}, radphys.InputError, "number of time points"),
+    ({"Cs-137": "1 g"}, {"start": 10.0, "end": 5.0}, radphys.InputError, "start time"),
+    ({"Cs-137": "1 g"}, {"end": -10.0}, radphys.InputError, "end time"),
+    ({"Cs-137": "1 g"}, {"end": "-10 y"}, radphys.InputError, "end time"),
+    ({"Cs-137": "1 g"}, {"points": 0}, radphys.InputError, "number of time points"),
+    ({"Cs-137": "1 g"}, {"points": 1e9}, radphys.InputError, "number of time points"),
     # The library's own refusal, in words: Ir-164m's chain has too many paths.
-    ({"Ir-164m": 1.0}, {}, radphys.ExportError, "more than 300 decay paths"),
+    ({"Ir-164m": "1 g"}, {}, radphys.ExportError, "more than 300 decay paths"),
 ])
 def test_failures_raise_in_plain_words(inventory, kwargs, error, words):
     args = {"end": 3.15e9, "points": 5}
@@ -85,14 +85,14 @@ def test_failures_raise_in_plain_words(inventory, kwargs, error, words):
 
 def test_a_bad_grid_leaves_the_next_decay_alone():
     with pytest.raises(radphys.InputError):
-        radphys.decay({"Cs-137": 1.0}, end=5.0, start=10.0, points=3)
+        radphys.decay({"Cs-137": "1 g"}, end=5.0, start=10.0, points=3)
     # decay() starts with RESETMEM, so the bad grid does not stick.
-    assert radphys.decay({"Cs-137": 1.0}, end=100.0, points=3).nuclides[0] == "Cs-137"
+    assert radphys.decay({"Cs-137": "1 g"}, end=100.0, points=3).nuclides[0] == "Cs-137"
 
 
 def test_arguments_checked_before_the_library():
     with pytest.raises(ValueError):
-        radphys.decay({"Cs-137": 1.0}, end=1e9, quantity="grams")
+        radphys.decay({"Cs-137": "1 g"}, end=1e9, quantity="grams")
     with pytest.raises(ValueError):
         radphys.decay({}, end=1e9)
     with pytest.raises(radphys.InputError):
@@ -101,8 +101,8 @@ def test_arguments_checked_before_the_library():
 
 def test_each_quantity_reaches_its_output_mode():
     kwargs = dict(end=3.15e7, points=3)
-    toxicity = radphys.decay({"Cs-137": 1.0}, quantity="toxicity", **kwargs)
-    mass = radphys.decay({"Cs-137": 1.0}, quantity="mass", **kwargs)
+    toxicity = radphys.decay({"Cs-137": "1 g"}, quantity="toxicity", **kwargs)
+    mass = radphys.decay({"Cs-137": "1 g"}, quantity="mass", **kwargs)
     assert (toxicity.unit, mass.unit) == ("Sv", "g")
     assert mass.column("Cs-137")[0] == pytest.approx(1.0, rel=1e-12)
     # ICRP 68 worker ingestion coefficient of Cs-137: 1.3e-8 Sv/Bq.
@@ -112,9 +112,9 @@ def test_each_quantity_reaches_its_output_mode():
 @needs("GETSV")
 def test_dose_quantity_is_the_dose_rate_of_each_members_activity():
     kwargs = dict(end=3.15e7, points=3)
-    activity = radphys.decay({"Cs-137": 1.0}, quantity="activity", **kwargs)
+    activity = radphys.decay({"Cs-137": "1 g"}, quantity="activity", **kwargs)
     try:
-        dose = radphys.decay({"Cs-137": 1.0}, quantity="dose", **kwargs)
+        dose = radphys.decay({"Cs-137": "1 g"}, quantity="dose", **kwargs)
     except radphys.RadphysError as e:
         if "no output mode 3" in str(e):
             pytest.skip("this library has no dose-rate output of DECAY yet")

@@ -96,7 +96,8 @@ def test_numbers_pass_through_in_base_units():
     with pytest.raises(radphys.UnitError):
         radphys.to_base(None, "time")
     assert radphys.amount("1 GBq") == (1e9, True)
-    assert radphys.amount(2.0) == (2.0, False)
+    assert radphys.amount(2.0) == (2.0, True)  # a bare amount is Bq
+    assert radphys.amount("2") == (2.0, True)
     assert radphys.amount("2 mg") == (pytest.approx(2e-3), False)
 
 

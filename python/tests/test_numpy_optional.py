@@ -30,7 +30,7 @@ else:
     raise SystemExit("use_numpy(True) accepted without numpy")
 print(type(radphys.mu_rho("Pb", [1e5, 1e6]) if hasattr(radphys.raw, "GETELEM_ATTEN") else []).__name__)
 if hasattr(radphys.raw, "DECAY"):
-    t, names, table = radphys.decay({"Cs-137": 1.0}, end=1e9, points=3)
+    t, names, table = radphys.decay({"Cs-137": "1 g"}, end=1e9, points=3)
     print(type(t).__name__, type(table).__name__, len(table), len(table[0]))
 """
     child = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,

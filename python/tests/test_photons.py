@@ -54,13 +54,17 @@ def test_line_errors():
 
 
 @needs("DECAY", "GETPHOTONS", "GETGAMMA")
-def test_inventory_spectrum_after_a_decay():
-    radphys.reset_decay_store()
-    with pytest.raises(radphys.ExportError) as caught:
+def test_inventory_spectrum_after_a_decay(monkeypatch):
+    # Before any decay() there is no mixture to speak of: a plain message,
+    # not the library's "empty decay store" code.
+    monkeypatch.setattr(radphys.decay_chain, "_last_mixture", None)
+    with pytest.raises(radphys.InputError, match=r"radphys\.decay"):
         radphys.spectrum()
-    assert caught.value.code == -2 and "empty decay store" in caught.value.meaning
-    radphys.decay({"Cs-137": 1.0}, end=3.15e7, points=2)
+    result = radphys.decay({"Cs-137": "1 g"}, end=3.15e7, points=2)
+    radphys.reset_decay_store()  # the library's store is not where the mixture lives
     gamma = radphys.spectrum(kind="gamma")
+    assert list(radphys.spectrum(result, kind="gamma")) == list(gamma)
+    assert list(radphys.spectrum("gamma")) == list(gamma)
     assert list(gamma.energies) == sorted(gamma.energies, reverse=True)
     # Per decay of the inventory: Cs-137 and Ba-137m decay at nearly the same rate
     # (0.946 of Cs-137's), Ba-137m gives 0.899 photons of 661.657 keV per decay.
@@ -88,3 +92,25 @@ def test_dose_rate_and_source_weight():
     # A nuclide the data set lacks is an error, not a dose rate of 0.
     with pytest.raises(radphys.NuclideNotFoundError):
         radphys.dose_rate("Cs-137m", activity=1e9)
+
+
+@pytest.mark.parametrize("nuclide, daughter", [("Cs-137", "Ba-137m"), ("Sr-90", "Y-90"), ("Co-60", None)])
+def test_a_dose_rate_that_leaves_out_the_daughter_giving_the_dose_says_so(nuclide, daughter):
+    import warnings
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        radphys.dose_rate(nuclide, "1 GBq")
+    said = [str(w.message) for w in caught if "comes from its daughters" in str(w.message)]
+    if daughter:
+        assert len(said) == 1 and daughter in said[0] and caught[0].filename == __file__
+    else:
+        assert not said
+
+
+def test_the_constant_above_20_kev_drops_americiums_soft_x_rays():
+    # Am-241: the 13.9 and 17.5 keV L X-rays carry most of the all-lines value.
+    all_lines = radphys.dose_rate("Am-241")
+    with radphys.cutoff_at(20e3):
+        above = radphys.dose_rate("Am-241")
+    assert all_lines * 1e12 == pytest.approx(0.1116, rel=2e-3)
+    assert above * 1e12 == pytest.approx(0.005067, rel=2e-3)

@@ -25,7 +25,7 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "^time \\(s\\),Cs-137 \\(g\\),Ba-137 \\(g\\
 endif()
 
 # A mixture: the second parent's nuclides follow the first's.
-run_cli(decay Cs-137=1 Co-60=2 --end 10y --points 3 --mode mass --csv)
+run_cli(decay Cs-137=1g Co-60=2g --end 10y --points 3 --mode mass --csv)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "^time \\(y\\),Cs-137 \\(g\\),Ba-137 \\(g\\),Ba-137m \\(g\\),Co-60 \\(g\\),Ni-60 \\(g\\),total \\(g\\)\n0,1,[^,]*,0,2,0,3\n")
   message(FATAL_ERROR "decay mixture: rc ${rc}\n${out}${err}")
 endif()
@@ -61,4 +61,21 @@ endif()
 run_cli(decay Cs-137)
 if(NOT rc EQUAL 2 OR NOT err MATCHES "--end is required")
   message(FATAL_ERROR "decay without --end should be a usage error: rc ${rc}\n${err}")
+endif()
+
+# A bare amount is an activity in Bq (it was grams once): 5 Bq of Cs-137 at
+# time 0, with a note on stderr naming the rule; a stable nuclide with a bare
+# amount is refused with the same rule; a mass needs its unit.
+run_cli(decay Cs-137=5 --end 1y --points 2 --csv)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\n0,5,0,"
+   OR NOT err MATCHES "note: Cs-137=5: a bare amount is an activity in Bq; write a mass with its unit \\(Cs-137=5g\\)")
+  message(FATAL_ERROR "decay Cs-137=5 should be 5 Bq with a note: rc ${rc}\n${out}${err}")
+endif()
+run_cli(decay Cs-137=5g --end 1y --points 2 --csv)
+if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT out MATCHES "\n0,1\\.6[0-9]+e\\+13,")  # 5 x 3.2e12 Bq
+  message(FATAL_ERROR "decay Cs-137=5g: 5 g, no note: rc ${rc}\n${out}${err}")
+endif()
+run_cli(decay Cs-133=5 --end 1y)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "a bare amount is an activity in Bq, and Cs-133 is stable; write its mass with a unit \\(e\\.g\\. 5g\\)")
+  message(FATAL_ERROR "decay Cs-133=5: rc ${rc}\n${out}${err}")
 endif()

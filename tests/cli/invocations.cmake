@@ -46,10 +46,10 @@ check_cli_cases(
   # One energy outside the tables: the other still printed, exit 1.
   "1|\n1 +5210 +5197\n.*20000\\.1 keV for lead.*20 MeV|mu,lead,1keV,20.0001MeV"
   # Spectra of any inventory.
-  "0|combined here[^\n]*\n.*\n59\\.5409 +0\\.35897|spectrum,Am-241=1,--end,100y"
-  "0|inventory after 100 y: [0-9]+ nuclides, total activity|spectrum,U-238=1,--end,100y"
-  "0|inventory after 100 y: [0-9]+ nuclides.*combined here|spectrum,Pu-239=1,--end,100y"
-  "0|inventory after 1 y: 1 nuclide,|spectrum,Cs-133=1,--end,1y"
+  "0|combined here[^\n]*\n.*\n59\\.5409 +0\\.35897|spectrum,Am-241=1g,--end,100y"
+  "0|inventory after 100 y: [0-9]+ nuclides, total activity|spectrum,U-238=1g,--end,100y"
+  "0|inventory after 100 y: [0-9]+ nuclides.*combined here|spectrum,Pu-239=1g,--end,100y"
+  "0|inventory after 1 y: 1 nuclide,|spectrum,Cs-133=1g,--end,1y"
   # Names: every spelling, the state a name resolved to, ambiguous isomers.
   "0|nuclide,Cs-137,|info,137Cs,--csv"
   "0|nuclide,Cs-137,|info,cs137,--csv"
@@ -84,8 +84,20 @@ if(NOT rc EQUAL 1 OR NOT err MATCHES "cannot write the output")
 endif()
 
 # stderr is not a terminal here: no progress line, no escape codes.
-run_cli(decay Cs-137=1 Co-60=1 --end 1y --points 2)
+run_cli(decay Cs-137=1g Co-60=1g --end 1y --points 2)
 string(ASCII 27 escape)
 if(NOT rc EQUAL 0 OR err MATCHES "${escape}" OR NOT err STREQUAL "")
   message(FATAL_ERROR "decay with stderr redirected wrote to stderr:\n${err}")
+endif()
+
+# radphys chain --dot: Graphviz text, each nuclide once (Ba-137 reached twice),
+# stable ones shaded, edges labelled with mode and branching.
+run_cli(chain Cs-137 --dot)
+string(REGEX MATCHALL "label=\"Ba-137\\\\n" ba137 "${out}")
+list(LENGTH ba137 ba137_count)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^digraph chain {\n" OR NOT out MATCHES "}\n$" OR NOT ba137_count EQUAL 1
+   OR NOT out MATCHES "n0 \\[label=\"Cs-137\\\\n30\\.08 y\"\\];"
+   OR NOT out MATCHES "\\[label=\"Ba-137\\\\nstable\", style=filled"
+   OR NOT out MATCHES "n2 -> n1 \\[label=\"IT 100 %\"\\];")
+  message(FATAL_ERROR "chain Cs-137 --dot: rc ${rc}\n${out}${err}")
 endif()

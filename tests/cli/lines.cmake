@@ -19,10 +19,10 @@ if(NOT rc EQUAL 0 OR out MATCHES "1173" OR NOT out MATCHES "gamma,1332\\.492," O
   message(FATAL_ERROR "lines Co-60 --gamma --min-energy 1173.228keV: ${out}${err}")
 endif()
 
-# Na-22's X-ray table ends with the annihilation line at twice the positron
+# Na-22's X-ray table ends with the annihilation line, labelled as such, at twice the positron
 # fraction (2 x 0.89945).
 run_cli(lines 11 22 0 --xray)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "X-ray +511 +1\\.7989\n$" OR out MATCHES "gamma")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "X-ray +0\\.849 +[0-9.e-]+\nannihilation +511 +1\\.7989\n$" OR out MATCHES "gamma")
   message(FATAL_ERROR "lines Na-22 --xray: ${out}${err}")
 endif()
 

@@ -70,3 +70,43 @@ run_cli(mu --help)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "cm\\^2/g" OR NOT out MATCHES "example: radphys mu")
   message(FATAL_ERROR "mu --help: rc ${rc}\n${out}")
 endif()
+
+# Materials as people type them. A formula's coefficient is the mass-weighted
+# sum of its elements': H2O matches NIST's water row within 0.5 % (the
+# acceptance bound; they agree to about 1e-4 at 662 keV).
+function(mu_of material out_var)
+  run_cli(mu ${material} 662keV --csv)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "\n662,([0-9.e+-]+),")
+    message(FATAL_ERROR "mu ${material}: rc ${rc}\n${out}${err}")
+  endif()
+  set(${out_var} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+mu_of(H2O formula)
+mu_of(water named)
+mu_of("H=0.111907,O=0.888093" by_elements)
+# CMake compares decimals but cannot multiply them: the 0.5 % band around
+# NIST's water value at 662 keV (0.08567 cm2/g) is written out.
+if(formula LESS 0.0852 OR formula GREATER 0.0861 OR NOT named GREATER 0.0852 OR NOT named LESS 0.0861)
+  message(FATAL_ERROR "mu H2O (${formula}) and water (${named}) should agree within 0.5 % of 0.08567")
+endif()
+if(NOT by_elements STREQUAL formula)
+  message(FATAL_ERROR "H2O (${formula}) and its elements by mass (${by_elements}) should agree")
+endif()
+check_cli_cases(
+  "0|formula CaCO3 \\(by mass: C 0\\.12, O 0\\.4796, Ca 0\\.4004\\)|mu,CaCO3,1MeV"
+  "0|formula CuSO4\\*5H2O \\(by mass: H 0\\.04037, O 0\\.5767, S 0\\.1284, Cu 0\\.2545\\)|mu,CuSO4*5H2O,1MeV"
+  "0|formula CO \\(by mass: C 0\\.4288, O 0\\.5712\\)|mu,CO,1MeV"
+  "0|cobalt \\(Co, row 27\\)|mu,Co,1MeV"
+  "0|carbon steel|mu,steel,1MeV"
+  "0|stainless steel type 304|mu,stainless-steel,1MeV"
+  "2|unknown element 'Xy'|mu,Xy2,1MeV"
+  "2|'\\(' is not closed by '\\)'|mu,Ca(OH2,1MeV"
+)
+run_cli(mu water=0.6,concrete=0.4 1MeV)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "mixture by mass of water 0\\.6, concrete 0\\.4")
+  message(FATAL_ERROR "mu water=0.6,concrete=0.4: rc ${rc}\n${out}${err}")
+endif()
+run_cli(mu water=0.6,concrete=0.3 1MeV)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "add up to 0\\.9, not 1")
+  message(FATAL_ERROR "mu water=0.6,concrete=0.3 should be refused: rc ${rc}\n${out}${err}")
+endif()

@@ -47,3 +47,23 @@ run_cli(shield --help)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "g/cm\\^3" OR NOT out MATCHES "example: radphys shield")
   message(FATAL_ERROR "shield --help: rc ${rc}\n${out}")
 endif()
+
+# The density defaults to the material's nominal one, as for dose --layer;
+# a formula or mixture has none and needs --density. Materials are read as
+# for radphys mu: H2O with density 1 attenuates as NIST's water within 0.5 %.
+run_cli(shield --material lead --thickness 1cm --energy 662keV --csv)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\ndensity,11\\.35,g/cm3 \\(nominal\\)\n")
+  message(FATAL_ERROR "shield lead without --density should take 11.35 g/cm3: rc ${rc}\n${out}${err}")
+endif()
+run_cli(shield --material H2O --thickness 10cm --energy 662keV)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "--density is needed: formula H2O")
+  message(FATAL_ERROR "shield H2O without --density should ask for it: rc ${rc}\n${out}${err}")
+endif()
+run_cli(shield --material H2O --density 1 --thickness 10cm --energy 662keV --csv)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\nmean free paths,0\\.85[0-9]*,")  # 0.08567 cm2/g x 10 cm
+  message(FATAL_ERROR "shield H2O: rc ${rc}\n${out}${err}")
+endif()
+run_cli(shield --material stainless-steel --thickness 1cm --energy 1MeV --csv)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\ndensity,8,g/cm3 \\(nominal\\)\n")
+  message(FATAL_ERROR "shield stainless-steel: rc ${rc}\n${out}${err}")
+endif()

@@ -1,0 +1,30 @@
+/*
+ * The C interface of typed materials in libradphys_host.so: a name, an
+ * engineering material, a chemical formula or a mixture by mass, resolved
+ * into coefficient rows and mass fractions (the reader `radphys mu` uses).
+ * Conventions as host_c_api.h.
+ */
+#ifndef RADPHYS_HOST_C_API_MATERIALS_H
+#define RADPHYS_HOST_C_API_MATERIALS_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Resolves `text` into at most `capacity` components: rows[k] (coefficient
+ * row) and fractions[k] (mass fraction, adding up to 1), *count of them, the
+ * nominal density in *density (g/cm3, 0 when there is none) and what was
+ * understood in `description`. Returns the number of components;
+ * RPHOST_BAD_INPUT with the reason in `message`; RPHOST_SMALL_BUFFER with
+ * *count set to the number needed when `capacity` is too small. */
+int32_t rphost_resolve_material(const char* text, int32_t* rows, double* fractions, int32_t capacity,
+                                int32_t* count, double* density, char* description,
+                                int32_t description_capacity, char* message, int32_t message_capacity);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

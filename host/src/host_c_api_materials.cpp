@@ -1,0 +1,33 @@
+#include "host_c_api_materials.h"
+
+#include <stdexcept>
+
+#include "c_api_guard.h"
+#include "material_composition.h"
+
+using namespace radphys::host;
+
+int32_t rphost_resolve_material(const char* text, int32_t* rows, double* fractions, int32_t capacity,
+                                int32_t* count, double* density, char* description,
+                                int32_t description_capacity, char* message, int32_t message_capacity) {
+    return Guarded(message, message_capacity, [&]() -> int32_t {
+        if (!text) throw InputError("no material given");
+        if (!count || !density || capacity < 0 || (capacity > 0 && (!rows || !fractions)))
+            throw std::invalid_argument("no place for the components");
+        const ResolvedMaterial m = ResolveMaterial(text);
+        const auto n = static_cast<int32_t>(m.components.size());
+        *count = n;
+        *density = m.nominalDensity;
+        WriteText(m.description, description, description_capacity);
+        if (n > capacity) {
+            WriteText("room for " + std::to_string(capacity) + " components; " + std::to_string(n) + " needed",
+                      message, message_capacity);
+            return RPHOST_SMALL_BUFFER;
+        }
+        for (int32_t k = 0; k < n; ++k) {
+            rows[k] = m.components[static_cast<size_t>(k)].row;
+            fractions[k] = m.components[static_cast<size_t>(k)].massFraction;
+        }
+        return n;
+    });
+}
