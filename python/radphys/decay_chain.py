@@ -389,6 +389,16 @@ def decay(inventory, end, points=11, start=0.0, quantity="activity", unit=None, 
     return result
 
 
+def cumulative_decays(inventory, end, points=11, start=0.0, unit=None, equilibrium=False):
+    """The number of decays of every nuclide from time 0 to each time point (a :class:`DecayResult`).
+
+    The exact integral of the Bateman solution, not a sum over the grid, so
+    one point at a late time is as accurate as many. Arguments as :func:`decay`.
+    For an interval from t1 to t2 see :meth:`Inventory.decays_between`.
+    """
+    return decay(inventory, end, points, start, "decays", unit, equilibrium)
+
+
 def _unit_of_end(end):
     """The time unit ``end`` was written in ("100 y" -> "y"), "s" for a number."""
     if isinstance(end, str):

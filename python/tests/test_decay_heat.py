@@ -25,7 +25,7 @@ def test_pu238_heat_is_alpha_and_adds_up():
     # dec-094_Pu_238.endf: T1/2 2.767602e9 s, AWR 236.0046; averages 9434.047
     # (light), 1860.19 (EM), 5578593 eV (heavy), SF 1.86e-9 x 184.5 MeV.
     a = specific_activity(2.767602e9, 236.0046)
-    result = radphys.decay({"Pu-238": 1.0}, end="1 y", points=2)
+    result = radphys.decay({"Pu-238": "1 g"}, end="1 y", points=2)
     parts = result.heat(split=True)
     assert parts["alpha"].column("Pu-238")[0] == pytest.approx(a * (5578593 + 1.86e-9 * 184.5e6) * EV, rel=1e-7)
     assert parts["beta"].column("Pu-238")[0] == pytest.approx(a * 9434.047 * EV, rel=1e-7)
@@ -34,7 +34,7 @@ def test_pu238_heat_is_alpha_and_adds_up():
     assert total[0] == pytest.approx(0.5674, rel=1e-3)
     for r in range(2):
         assert sum(parts[c].total[r] for c in parts) == pytest.approx(total[r], rel=1e-14)
-    assert radphys.decay({"Pu-238": 1.0}, end="1 y", points=2, quantity="heat").unit == "W"
+    assert radphys.decay({"Pu-238": "1 g"}, end="1 y", points=2, quantity="heat").unit == "W"
 
 
 def test_gamma_emitter_with_its_equilibrium_daughter():
@@ -48,7 +48,7 @@ def test_gamma_emitter_with_its_equilibrium_daughter():
 
 
 def test_stable_nuclide_has_no_heat():
-    assert list(radphys.decay({"Ba-137": 1.0}, end="1 y", points=2, quantity="heat").total) == [0.0, 0.0]
+    assert list(radphys.decay({"Ba-137": "1 g"}, end="1 y", points=2, quantity="heat").total) == [0.0, 0.0]
     assert radphys.decay_energy("Ba-137")["alpha"] == 0.0
 
 
@@ -99,7 +99,7 @@ def test_units_round_trip(quantity, unit, factor):
 
 
 def test_mol_and_atoms():
-    result = radphys.decay({"Co-60": 1.0}, end="1 y", points=2, quantity="mass")
+    result = radphys.decay({"Co-60": "1 g"}, end="1 y", points=2, quantity="mass")
     atoms = result.in_unit("atoms").column("Co-60")[0]
     mol = result.in_unit("mol").column("Co-60")[0]
     assert atoms == pytest.approx(1.0 / (59.41896 * NEUTRON_U * U_G), rel=1e-5)
