@@ -11,6 +11,7 @@
 #include "arguments.h"
 #include "buildup_gp.h"
 #include "command.h"
+#include "finite_results.h"
 #include "host_error.h"
 #include "material_densities.h"
 #include "materials.h"
@@ -94,8 +95,9 @@ int runConstant(const RadphysLibrary& lib, const std::vector<std::string>& args)
         std::fprintf(stderr, "radphys dose: %s is not in the data set\n", name.c_str());
         return kExitLibraryError;
     }
-    const double rate = lib.GETSV(id.z, id.a, id.i, activity);
-    const double photons = lib.GETMCNPWT(id.z, id.a, id.i);
+    const double rate = CheckedExportResult("GETSV", lib.GETSV(id.z, id.a, id.i, activity),
+                                            "the dose rate of " + FormatNumber(activity) + " Bq of " + name);
+    const double photons = CheckedExportResult("GETMCNPWT", lib.GETMCNPWT(id.z, id.a, id.i), "the photons of " + name);
 
     TextTable t({"quantity", "value", "unit"});
     t.addRow({"nuclide", name, ""});
@@ -350,7 +352,7 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
     TextTable t({"energy_keV", "photons_per_s", "mfp", "buildup", "uncollided_" + unit, "total_" + unit});
     for (const LineDose& d : r.lines) {
         t.addRow({FormatNumber(d.energyEv / 1000.0, 7), FormatNumber(d.photonsPerSecond, 5),
-                  d.absorbed ? "inf" : FormatNumber(d.mfp, 5), FormatNumber(d.buildup, 5), FormatNumber(d.uncollided, 5),
+                  d.absorbed ? "stopped" : FormatNumber(d.mfp, 5), FormatNumber(d.buildup, 5), FormatNumber(d.uncollided, 5),
                   FormatNumber(d.total, 5)});
     }
     double photons = 0;

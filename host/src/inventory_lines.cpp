@@ -1,6 +1,7 @@
 #include "inventory_lines.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host_error.h"
 #include "library.h"
@@ -32,9 +33,17 @@ std::vector<PhotonLine> CombineInventoryLines(const RadphysLibrary& lib,
                                               const std::vector<InventoryMember>& members, bool gammaOnly) {
     if (!lib.GETGAMMA || !lib.GETPHOTONS || !lib.GETENERGYMIN || !lib.SETENERGYMIN)
         throw LibraryError("the library lacks the photon-line exports");
+    // Shares are taken of activities scaled by the largest, so that a total
+    // beyond the range of doubles (two members near 1e308 Bq) cannot turn
+    // every share into 0.
+    double largest = 0.0;
+    for (const InventoryMember& m : members) {
+        if (!std::isfinite(m.activityBq)) throw InputError("an activity of the inventory is not a finite number");
+        largest = std::max(largest, m.activityBq);
+    }
     double total = 0.0;
     for (const InventoryMember& m : members)
-        if (m.activityBq > 0) total += m.activityBq;
+        if (m.activityBq > 0) total += m.activityBq / largest;
     std::vector<PhotonLine> lines;
     if (!(total > 0.0)) return lines;
 
@@ -47,7 +56,7 @@ std::vector<PhotonLine> CombineInventoryLines(const RadphysLibrary& lib,
         if (n < 0)
             throw LibraryError("the lines of " + NuclideName(m.id.z, m.id.a, m.id.i) +
                                " cannot be read: it is not in the data set");
-        const double share = m.activityBq / total;
+        const double share = m.activityBq / largest / total;
         for (int32_t k = 1; k <= n && k < kLineArraySize; ++k) lines.push_back({energies[k], yields[k] * share});
     }
     // Descending energy; exactly equal energies become one line.

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "buildup_gp.h"
+#include "finite_results.h"
 #include "host_error.h"
 #include "material_densities.h"
 #include "materials.h"
@@ -226,11 +227,16 @@ DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLi
         if (!g.vacuum) cross(g.medium, mediumCm);
         if (stopped) {
             d.absorbed = true;
-            d.mfp = std::numeric_limits<double>::infinity();
+            // No depth is deep enough to say it; the largest double stands
+            // for "stopped" so that every number handed out stays finite.
+            d.mfp = std::numeric_limits<double>::max();
             ++result.linesAbsorbed;
             result.lines.push_back(d);
             continue;
         }
+        // Messages are built only for a failure: this loop runs in the
+        // thickness solver's every step.
+        if (!std::isfinite(mfp)) RequireFiniteResult(mfp, "the depth at " + FormatNumber(line.energyEv / 1000.0) + " keV (mfp)");
         d.mfp = mfp;
         d.uncollided = line.photonsPerSecond * fluencePerPhoton * std::exp(-mfp) *
                        ResponsePerFluence(lib, g.response, line.energyEv);
@@ -243,9 +249,18 @@ DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLi
             result.linesBeyondBuildupData += b.beyondData;
         }
         d.total = d.uncollided * d.buildup;
+        if (!std::isfinite(d.uncollided) || !std::isfinite(d.total)) {
+            RequireFiniteResult(std::isfinite(d.uncollided) ? d.total : d.uncollided,
+                                std::string("the ") + ResponseName(g.response) + " at " +
+                                    FormatNumber(line.energyEv / 1000.0) + " keV");
+        }
         result.uncollided += d.uncollided;
         result.total += d.total;
         result.lines.push_back(d);
+    }
+    if (!std::isfinite(result.total) || !std::isfinite(result.uncollided)) {
+        RequireFiniteResult(std::isfinite(result.total) ? result.uncollided : result.total,
+                            std::string("the total ") + ResponseName(g.response));
     }
     return result;
 }
