@@ -13,6 +13,7 @@
 #include "command.h"
 #include "equilibrium_daughters.h"
 #include "dose_constant.h"
+#include "finite_results.h"
 #include "host_error.h"
 #include "material_densities.h"
 #include "materials.h"
@@ -108,8 +109,9 @@ int runConstant(const RadphysLibrary& lib, const std::vector<std::string>& args)
     double perBq = d.withCut;
     double perBqAllLines = d.allLines;
     lib.SETENERGYMIN(static_cast<int32_t>(cutEv));
-    double rate = lib.GETSV(id.z, id.a, id.i, activity);
-    double photons = lib.GETMCNPWT(id.z, id.a, id.i);
+    double rate = CheckedExportResult("GETSV", lib.GETSV(id.z, id.a, id.i, activity),
+                                      "the dose rate of " + FormatNumber(activity) + " Bq of " + name);
+    double photons = CheckedExportResult("GETMCNPWT", lib.GETMCNPWT(id.z, id.a, id.i), "the photons of " + name);
     // --equilibrium: the descendants in equilibrium add their lines at their
     // share of the parent's activity, as in the shielded form.
     std::string withDaughters;
@@ -117,7 +119,8 @@ int runConstant(const RadphysLibrary& lib, const std::vector<std::string>& args)
         const std::vector<EquilibriumMember> members = EquilibriumDescendants(lib, id);
         for (const EquilibriumMember& m : members) {
             perBq += m.activityRatio * lib.GETDOSE(m.id.z, m.id.a, m.id.i);
-            rate += lib.GETSV(m.id.z, m.id.a, m.id.i, m.activityRatio * activity);
+            rate += CheckedExportResult("GETSV", lib.GETSV(m.id.z, m.id.a, m.id.i, m.activityRatio * activity),
+                                        "the dose rate of " + NuclideName(m.id.z, m.id.a, m.id.i));
             photons += m.activityRatio * lib.GETMCNPWT(m.id.z, m.id.a, m.id.i);
             if (!withDaughters.empty()) withDaughters += ' ';
             withDaughters += NuclideName(m.id.z, m.id.a, m.id.i);
@@ -416,7 +419,7 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
     TextTable t({"energy_keV", "photons_per_s", "mfp", "buildup", "uncollided_" + unit, "total_" + unit});
     for (const LineDose& d : r.lines) {
         t.addRow({FormatNumber(d.energyEv / 1000.0, 7), FormatNumber(d.photonsPerSecond, 5),
-                  d.absorbed ? "inf" : FormatNumber(d.mfp, 5), FormatNumber(d.buildup, 5), FormatNumber(d.uncollided, 5),
+                  d.absorbed ? "stopped" : FormatNumber(d.mfp, 5), FormatNumber(d.buildup, 5), FormatNumber(d.uncollided, 5),
                   FormatNumber(d.total, 5)});
     }
     double photons = 0;

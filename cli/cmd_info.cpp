@@ -3,6 +3,7 @@
 
 #include "arguments.h"
 #include "command.h"
+#include "finite_results.h"
 #include "nuclide_data.h"
 #include "nuclide_names.h"
 #include "table_output.h"
@@ -60,10 +61,11 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
         const size_t space = readable.find(' ');
         t.addRow({"half-life", readable.substr(0, space), readable.substr(space + 1)});
         t.addRow({"half-life in seconds", FormatNumber(halfLife, 10), "s"});
-        const double activity = lib.GETBEQ(id.z, id.a, id.i, 1.0);
+        const double activity = CheckedExportResult("GETBEQ", lib.GETBEQ(id.z, id.a, id.i, 1.0), name);
         t.addRow({"activity of 1 g", FormatNumber(activity), "Bq"});
-        t.addRow({"mass of 1 Bq", FormatNumber(lib.GETMASS(id.z, id.a, id.i, 1.0)), "g"});
-        const double toxicity = lib.GETTOXIC(id.z, id.a, id.i, 1.0);
+        t.addRow({"mass of 1 Bq",
+                  FormatNumber(CheckedExportResult("GETMASS", lib.GETMASS(id.z, id.a, id.i, 1.0), name)), "g"});
+        const double toxicity = CheckedExportResult("GETTOXIC", lib.GETTOXIC(id.z, id.a, id.i, 1.0), name);
         if (activity > 0 && toxicity > 0)
             t.addRow({"ingestion dose coefficient", FormatNumber(toxicity / activity), "Sv/Bq"});
     }

@@ -8,6 +8,7 @@
 #include "arguments.h"
 #include "command.h"
 #include "material_composition.h"
+#include "finite_results.h"
 #include "materials.h"
 #include "status_codes.h"
 #include "table_output.h"
@@ -111,7 +112,7 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     t.addRow({"energy", FormatNumber(energyEv / 1000.0, 8), "keV"});
     t.addRow({"mu/rho", FormatNumber(mu / density), "cm2/g"});
     t.addRow({"linear attenuation", FormatNumber(mu), "1/cm"});
-    t.addRow({"mean free path", mu > 0 ? FormatNumber(1.0 / mu) : "inf", "cm"});
+    t.addRow({"mean free path", FormatNumber(RequireFiniteResult(1.0 / mu, "the mean free path")), "cm"});
     t.addRow({"mean free paths", FormatNumber(paths), ""});
     t.addRow({"transmission", FormatNumber(std::exp(-paths)), ""});
     t.addRow({"mu_en/rho", FormatNumber(muEn), "cm2/g"});

@@ -1,8 +1,21 @@
 #include "table_output.h"
 
 #include <algorithm>
+#include <cctype>
+
+#include "host_error.h"
 
 namespace {
+
+// "inf", "-inf", "nan", "-nan(ind)": what printf makes of a number that is
+// none. Each command checks its results where it computes them; this is the
+// last guard, so that no table ever shows one as a result.
+bool isNonFiniteText(const std::string& cell) {
+    std::string t;
+    for (char c : cell) t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!t.empty() && (t[0] == '-' || t[0] == '+')) t.erase(0, 1);
+    return t == "inf" || t == "infinity" || t == "nan" || t.rfind("nan(", 0) == 0;
+}
 
 std::string csvField(const std::string& s) {
     if (s.find_first_of(",\"\n") == std::string::npos) return s;
@@ -17,6 +30,11 @@ std::string csvField(const std::string& s) {
 }  // namespace
 
 void TextTable::print(FILE* out, bool csv) const {
+    for (const auto& r : rows_)
+        for (const std::string& cell : r)
+            if (isNonFiniteText(cell))
+                throw radphys::host::LibraryError("a result is not a finite number ('" + cell +
+                                                  "'); nothing is printed");
     if (csv) {
         auto line = [&](const std::vector<std::string>& cells) {
             for (size_t k = 0; k < cells.size(); ++k)

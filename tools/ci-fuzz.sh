@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# CI: builds the two fuzz targets with clang's libFuzzer under AddressSanitizer
+# CI: builds the three fuzz targets (two over the library's exports, one over
+# the host library's C interface) with clang's libFuzzer under AddressSanitizer
 # and UndefinedBehaviorSanitizer, and runs each for two minutes from the
 # committed corpus (tests/fuzz/corpus). A broken promise, a crash, a leak, a
 # sanitizer report or a hang fails the run; the failing input is left in
@@ -13,13 +14,13 @@ tools/install-packages.sh clang libclang-rt-dev cmake make
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRADPHYS_FUZZ=ON -DRADPHYS_SANITIZE=ON -DRADPHYS_BUILD_TESTS=OFF -DRADPHYS_BUILD_BENCH=OFF
-cmake --build build-fuzz -j2 --target radphys_fuzz_stateful radphys_fuzz_stateless
+cmake --build build-fuzz -j2 --target radphys_fuzz_stateful radphys_fuzz_stateless radphys_fuzz_host
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 findings=build-fuzz/findings
 status=0
-for target in stateful stateless; do
+for target in stateful stateless host; do
   echo "=== fuzzing ${target} for ${seconds} s from tests/fuzz/corpus/${target}"
   # New inputs go to a scratch folder; the committed corpus is only read.
   work=build-fuzz/corpus-${target}

@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 
+#include "finite_results.h"
 #include "host_c_api.h"
 #include "host_error.h"
 
@@ -21,6 +22,13 @@ inline void WriteText(const std::string& text, char* buffer, int32_t capacity) {
     const size_t n = std::min(text.size(), static_cast<size_t>(capacity - 1));
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
+}
+
+// Writes a double result for the caller: every number the C interface hands
+// out passes here, finite or refused (InputError: the inputs led beyond the
+// range of numbers).
+inline void WriteFinite(double* out, double value, const char* what) {
+    *out = RequireFiniteResult(value, what);
 }
 
 // Runs `body` and returns its status; an InputError becomes RPHOST_BAD_INPUT,

@@ -2,6 +2,10 @@
  * The C interface of libradphys_host.so, for hosts that cannot call C++
  * (the Python package binds it with ctypes).
  *
+ * Every number a function hands out is finite; arguments that are not
+ * finite (NaN, infinities), and inputs whose results would leave the range
+ * of doubles, are refused with RPHOST_BAD_INPUT and a message.
+ *
  * Every function takes plain C types and returns a status: 0 (or a count) on
  * success, a negative RPHOST_* code on failure, with a plain-language message
  * written into the caller's buffer `message` of `capacity` bytes (always

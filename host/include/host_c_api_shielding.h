@@ -66,7 +66,10 @@ int32_t rphost_dose_run(char* message, int32_t capacity);
 
 /* Line `index` (0-based) of the last result: values[6] = energy (eV),
  * photons/s, mfp, build-up factor, uncollided rate, total rate; flags as
- * RPHOST_LINE_*. */
+ * RPHOST_LINE_*. A line stopped by a layer (RPHOST_LINE_ABSORBED) has the
+ * largest double as its mfp and rates of 0: every number handed out by this
+ * interface is finite, and a calculation whose numbers would not be is
+ * refused by rphost_dose_run (RPHOST_BAD_INPUT). */
 int32_t rphost_dose_line(int32_t index, double* values, int32_t* flags, char* message, int32_t capacity);
 
 /* The last result: totals[2] = uncollided and total rate; counts[4] = lines

@@ -22,9 +22,11 @@ struct MaterialRow {
 // Every named row in row order: elements 1..92, then compounds 120..154.
 const std::vector<MaterialRow>& MaterialRows();
 
-// The row named by `text` (case-insensitive; '-', '_' and spaces ignored), or nullopt.
-// A number is taken as a row number as it stands; the library decides
-// whether that row holds data.
+// The row named by `text` (case-insensitive; '-', '_' and spaces forgiven
+// between letters, or a letter and a digit: see name_separators.h), or
+// nullopt. A number is taken as a row number as it stands (digits only:
+// "-1", "8-2" and "1_2_0" are no rows); the library decides whether that
+// row holds data.
 std::optional<int32_t> FindMaterialRow(const std::string& text);
 
 // "lead (Pb, row 82)", "ordinary concrete (concrete, row 132)", "row 100".

@@ -90,7 +90,7 @@ ShieldMaterial DryAir(const RadphysLibrary& lib);
 struct LineDose {
     double energyEv = 0;
     double photonsPerSecond = 0;
-    double mfp = 0;          // total depth in mean free paths
+    double mfp = 0;          // total depth in mean free paths; the largest double when absorbed
     double buildup = 1;      // factor used (1 without build-up)
     double uncollided = 0;   // in the response's unit
     double total = 0;        // with build-up
@@ -126,8 +126,9 @@ BuildupChoice ResolveBuildup(const Geometry& g, std::string& reason);
 
 // The dose rate of the lines through the geometry. Loads the chosen
 // materials' build-up tables into the library (LOAD_BUILDUPT), one after
-// the other. Throws
-// InputError for bad geometry, std::runtime_error when the library fails.
+// the other. Throws InputError for bad geometry or when a depth or a rate
+// leaves the range of doubles (1e308 photons/s at 1 mm), std::runtime_error
+// when the library fails: every number of a result is finite.
 DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLine>& lines, const Geometry& g);
 
 }  // namespace radphys::host

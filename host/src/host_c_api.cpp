@@ -71,7 +71,8 @@ int32_t rphost_parse_quantity(const char* text, const char* dimension, const cha
                               char* message, int32_t capacity) {
     return Guarded(message, capacity, [&]() -> int32_t {
         if (!value) throw std::invalid_argument("no place for the value");
-        *value = ParseQuantity(textOr(text, ""), dimensionNamed(dimension), textOr(what, "quantity")).value;
+        WriteFinite(value, ParseQuantity(textOr(text, ""), dimensionNamed(dimension), textOr(what, "quantity")).value,
+                    "the quantity");
         return RPHOST_OK;
     });
 }
@@ -85,7 +86,7 @@ int32_t rphost_parse_unit(const char* text, const char* dimension, const char* w
             WriteText("the unit's name does not fit the buffer", message, capacity);
             return RPHOST_SMALL_BUFFER;
         }
-        *factor = q.factor;
+        WriteFinite(factor, q.factor, "the unit's factor");
         WriteText(q.unit, shown, shown_capacity);
         return RPHOST_OK;
     });
@@ -96,7 +97,7 @@ int32_t rphost_parse_amount(const char* text, const char* what, double* value, i
     return Guarded(message, capacity, [&]() -> int32_t {
         if (!value || !is_activity) throw std::invalid_argument("no place for the amount");
         const Amount amount = ParseAmount(textOr(text, ""), textOr(what, "amount"));
-        *value = amount.value;
+        WriteFinite(value, amount.value, "the amount");
         *is_activity = amount.isActivity ? 1 : 0;
         return RPHOST_OK;
     });
@@ -177,7 +178,8 @@ int32_t rphost_grams_of_amount(int32_t z, int32_t a, int32_t i, double value, in
         Amount amount;
         amount.value = value;
         amount.isActivity = is_activity == 1;
-        *grams = GramsOfAmount(*lib, {z, a, i}, amount, textOr(what, "amount"));
+        RequireFiniteInput(value, textOr(what, "amount"));
+        WriteFinite(grams, GramsOfAmount(*lib, {z, a, i}, amount, textOr(what, "amount")), "the grams");
         return RPHOST_OK;
     });
 }
@@ -202,7 +204,8 @@ int32_t rphost_inventory_spectrum(const int32_t* z, const int32_t* a, const int3
         if (count < 0 || (count > 0 && (!z || !a || !i || !activities)))
             throw InputError("the inventory's arrays are missing");
         std::vector<InventoryMember> members;
-        for (int32_t k = 0; k < count; ++k) members.push_back({{z[k], a[k], i[k]}, activities[k]});
+        for (int32_t k = 0; k < count; ++k)
+            members.push_back({{z[k], a[k], i[k]}, RequireFiniteInput(activities[k], "an activity of the inventory")});
         const std::vector<PhotonLine> lines = CombineInventoryLines(*lib, members, gamma_only == 1);
         const int32_t n = static_cast<int32_t>(lines.size());
         if (line_count) *line_count = n;
@@ -213,8 +216,8 @@ int32_t rphost_inventory_spectrum(const int32_t* z, const int32_t* a, const int3
             return RPHOST_SMALL_BUFFER;
         }
         for (int32_t k = 0; k < n; ++k) {
-            energies[k] = lines[static_cast<size_t>(k)].energyEv;
-            yields[k] = lines[static_cast<size_t>(k)].yield;
+            WriteFinite(energies + k, lines[static_cast<size_t>(k)].energyEv, "a line's energy");
+            WriteFinite(yields + k, lines[static_cast<size_t>(k)].yield, "a line's yield");
         }
         return n;
     });

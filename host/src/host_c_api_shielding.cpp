@@ -128,6 +128,7 @@ int32_t rphost_dose_reset(char* message, int32_t capacity) {
 int32_t rphost_dose_add_nuclide(int32_t z, int32_t a, int32_t i, double becquerel, char* message,
                                 int32_t capacity) {
     return Guarded(message, capacity, [&]() -> int32_t {
+        RequireFiniteInput(becquerel, "the activity");
         state().setup.nuclides.push_back({{z, a, i}, becquerel});
         return RPHOST_OK;
     });
@@ -135,6 +136,8 @@ int32_t rphost_dose_add_nuclide(int32_t z, int32_t a, int32_t i, double becquere
 
 int32_t rphost_dose_add_line(double energy_ev, double photons_per_s, char* message, int32_t capacity) {
     return Guarded(message, capacity, [&]() -> int32_t {
+        RequireFiniteInput(energy_ev, "the photon energy");
+        RequireFiniteInput(photons_per_s, "the photons per second");
         state().setup.lines.push_back({energy_ev, photons_per_s});
         return RPHOST_OK;
     });
@@ -146,9 +149,10 @@ int32_t rphost_dose_add_layer(const int32_t* rows, const double* fractions, int3
         if (!rows || !fractions || count < 1) throw InputError("a layer needs at least one material");
         if (count > 99) throw InputError("a mixture may have at most 99 components");
         LayerInput l;
-        for (int32_t k = 0; k < count; ++k) l.components.push_back({rows[k], fractions[k]});
-        l.density = density;
-        l.thicknessCm = thickness_cm;
+        for (int32_t k = 0; k < count; ++k)
+            l.components.push_back({rows[k], RequireFiniteInput(fractions[k], "a mass fraction")});
+        l.density = RequireFiniteInput(density, "the layer's density");
+        l.thicknessCm = RequireFiniteInput(thickness_cm, "the layer's thickness");
         state().setup.layers.push_back(l);
         return RPHOST_OK;
     });
@@ -157,6 +161,8 @@ int32_t rphost_dose_add_layer(const int32_t* rows, const double* fractions, int3
 int32_t rphost_dose_geometry(double distance_cm, int32_t medium_row, double medium_density, int32_t buildup,
                              int32_t response, int32_t daughters, char* message, int32_t capacity) {
     return Guarded(message, capacity, [&]() -> int32_t {
+        RequireFiniteInput(distance_cm, "the distance");
+        RequireFiniteInput(medium_density, "the medium's density");
         DoseSetup& s = state().setup;
         s.distanceCm = distance_cm;
         s.mediumRow = medium_row;
@@ -190,7 +196,7 @@ int32_t rphost_dose_line(int32_t index, double* values, int32_t* flags, char* me
         if (!values || !flags) throw std::invalid_argument("no place for the line");
         const LineDose& d = lines[static_cast<size_t>(index)];
         const double v[6] = {d.energyEv, d.photonsPerSecond, d.mfp, d.buildup, d.uncollided, d.total};
-        std::copy(v, v + 6, values);
+        for (int k = 0; k < 6; ++k) WriteFinite(values + k, v[k], "a line of the result");
         *flags = (d.belowBuildupData ? RPHOST_LINE_BELOW_BUILDUP_DATA : 0) |
                  (d.beyondBuildupData ? RPHOST_LINE_BEYOND_BUILDUP_DATA : 0) | (d.absorbed ? RPHOST_LINE_ABSORBED : 0);
         return RPHOST_OK;
@@ -203,13 +209,13 @@ int32_t rphost_dose_summary(double* totals, int32_t* counts, double* dropped_pho
     return Guarded(message, capacity, [&]() -> int32_t {
         if (!totals || !counts || !dropped_photons || !buildup_row) throw std::invalid_argument("no place for the summary");
         const DoseState& st = state();
-        totals[0] = st.result.uncollided;
-        totals[1] = st.result.total;
+        WriteFinite(totals, st.result.uncollided, "the uncollided rate");
+        WriteFinite(totals + 1, st.result.total, "the total rate");
         counts[0] = st.source.droppedLines;
         counts[1] = st.result.linesBelowBuildupData;
         counts[2] = st.result.linesBeyondBuildupData;
         counts[3] = st.result.linesAbsorbed;
-        *dropped_photons = st.source.droppedPhotonsPerSecond;
+        WriteFinite(dropped_photons, st.source.droppedPhotonsPerSecond, "the photons left out");
         *buildup_row = st.result.buildupRow;
         WriteText(st.result.buildupMaterial, buildup_name, name_capacity);
         WriteText(st.result.buildupReason, reason, reason_capacity);
@@ -233,7 +239,7 @@ int32_t rphost_dose_member(int32_t index, int32_t* z, int32_t* a, int32_t* i, do
         *z = m.id.z;
         *a = m.id.a;
         *i = m.id.i;
-        *becquerel = m.becquerel;
+        WriteFinite(becquerel, m.becquerel, "the activity");
         *daughter = m.daughter ? 1 : 0;
         return RPHOST_OK;
     });
@@ -248,7 +254,9 @@ int32_t rphost_dose_solve_layer(int32_t layer, double target, double* thickness_
         const Geometry g = geometryOf(lib, s);
         if (layer < 0) throw InputError("there is no layer " + std::to_string(layer));
         const PhotonSource source = sourceOf(lib, s);
-        *thickness_cm = ThicknessForTarget(lib, source.lines, g, static_cast<size_t>(layer), target);
+        RequireFiniteInput(target, "the target rate");
+        WriteFinite(thickness_cm, ThicknessForTarget(lib, source.lines, g, static_cast<size_t>(layer), target),
+                    "the thickness");
         return RPHOST_OK;
     });
 }
@@ -257,15 +265,16 @@ int32_t rphost_dose_value_layers(int32_t row, double density, double* values, in
                                  char* message, int32_t capacity) {
     return Guarded(message, capacity, [&]() -> int32_t {
         if (!values || !with_buildup) throw std::invalid_argument("no place for the value layers");
+        RequireFiniteInput(density, "the density");
         const RadphysLibrary& lib = library();
         const DoseSetup& s = state().setup;
         const ShieldMaterial m = MaterialOfRow(lib, row, densityOrNominal(density));
         const PhotonSource source = sourceOf(lib, s);
         const ValueLayers v = HalfAndTenthValueLayers(lib, source.lines, m, responseOf(s.response));
-        values[0] = v.halfCm;
-        values[1] = v.tenthCm;
-        values[2] = v.narrowHalfCm;
-        values[3] = v.narrowTenthCm;
+        WriteFinite(values, v.halfCm, "the half-value layer");
+        WriteFinite(values + 1, v.tenthCm, "the tenth-value layer");
+        WriteFinite(values + 2, v.narrowHalfCm, "the narrow-beam half-value layer");
+        WriteFinite(values + 3, v.narrowTenthCm, "the narrow-beam tenth-value layer");
         *with_buildup = v.withBuildup ? 1 : 0;
         return RPHOST_OK;
     });
@@ -277,12 +286,14 @@ int32_t rphost_buildup_factor(int32_t row, double energy_ev, double depth_mfp, d
         if (!factor || !gp) throw std::invalid_argument("no place for the factor");
         const GpMaterial* m = FindGpMaterial(row);
         if (!m) throw InputError("no build-up data for row " + std::to_string(row));
+        RequireFiniteInput(depth_mfp, "the depth");
+        RequireFiniteInput(energy_ev, "the energy");
         if (!(depth_mfp >= 0)) throw InputError("the depth must not be negative");
         if (!(energy_ev > 0)) throw InputError("the energy must be positive");
         const RadphysLibrary& lib = library();
         LoadBuildupTable(lib, *m);
-        *factor = ReadBuildup(lib, *m, energy_ev, depth_mfp).factor;
-        *gp = GpBuildup(*m, energy_ev, std::min(depth_mfp, kGpMaxDepthMfp));
+        WriteFinite(factor, ReadBuildup(lib, *m, energy_ev, depth_mfp).factor, "the build-up factor");
+        WriteFinite(gp, GpBuildup(*m, energy_ev, std::min(depth_mfp, kGpMaxDepthMfp)), "the GP build-up factor");
         return RPHOST_OK;
     });
 }

@@ -1,5 +1,6 @@
 #include "inventory_lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -37,11 +38,23 @@ std::vector<PhotonLine> CombineInventoryLines(const RadphysLibrary& lib,
         throw LibraryError("the library lacks the photon-line exports");
     // The total in the members' order, as the library sums its store.
     double total = 0.0;
+    double largest = 0.0;
     for (const InventoryMember& m : members) {
         if (!(m.activityBq >= 0.0) || !std::isfinite(m.activityBq))
             throw InputError("the activity of " + NuclideName(m.id.z, m.id.a, m.id.i) +
                              " must be a finite number of 0 Bq or more");
         total += m.activityBq;
+        largest = std::max(largest, m.activityBq);
+    }
+    // Two members near 1e308 Bq overflow the plain total: their shares are
+    // then taken of activities scaled by the largest, so that they cannot all
+    // turn into 0. Below that the total is the library's own sum (a scale of
+    // 1 changes no bit), and the two spectra agree exactly.
+    double scale = 1.0;
+    if (std::isinf(total)) {
+        scale = largest;
+        total = 0.0;
+        for (const InventoryMember& m : members) total += m.activityBq / scale;
     }
     std::vector<PhotonLine> merged;
     if (!(total > 0.0) || !std::isfinite(total)) return merged;
@@ -60,7 +73,7 @@ std::vector<PhotonLine> CombineInventoryLines(const RadphysLibrary& lib,
             if (n < 0)
                 throw LibraryError("the lines of " + NuclideName(m.id.z, m.id.a, m.id.i) +
                                    " cannot be read: it is not in the data set");
-            const double share = m.activityBq / total;
+            const double share = m.activityBq / scale / total;
             for (int32_t k = 1; k <= n && k < kLineArraySize; ++k) {
                 energy.push_back(energies[k]);
                 yield.push_back(yields[k] * share);

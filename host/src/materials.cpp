@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "name_separators.h"
 #include "nuclide_names.h"
 
 namespace radphys::host {
@@ -81,13 +82,14 @@ const Compound kCompounds[] = {
     {154, "water", "", "liquid water (H2O)", 1.0},
 };
 
-// Lower case, without '-', '_' and spaces: "Lead glass", "lead_glass" and
-// "lead-glass" are one name.
+// Lower case, without the separators that may be forgiven: "Lead glass",
+// "lead_glass" and "lead-glass" are one name. Empty when a separator stands
+// where it would join or sign a number (no table name is empty).
 std::string normalised(const std::string& text) {
+    const std::optional<std::string> bare = WithoutSeparators(text);
+    if (!bare) return {};
     std::string out;
-    for (char c : text)
-        if (c != '-' && c != '_' && !std::isspace(static_cast<unsigned char>(c)))
-            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : *bare) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -114,7 +116,15 @@ const std::vector<MaterialRow>& MaterialRows() {
 }
 
 std::optional<int32_t> FindMaterialRow(const std::string& text) {
+    // A number is a row number as it stands: digits only, nothing dropped.
+    if (HasNoLetter(text)) {
+        std::string digits = text;
+        while (!digits.empty() && std::isspace(static_cast<unsigned char>(digits.back()))) digits.pop_back();
+        while (!digits.empty() && std::isspace(static_cast<unsigned char>(digits.front()))) digits.erase(0, 1);
+        return parseRowNumber(digits);
+    }
     const std::string name = normalised(text);
+    if (name.empty()) return std::nullopt;
     for (const Compound& c : kCompounds)
         if (name == normalised(c.key) || (*c.alias && name == normalised(c.alias))) return c.row;
     for (int32_t z = 1; z <= kLastElementRow; ++z)
@@ -123,7 +133,7 @@ std::optional<int32_t> FindMaterialRow(const std::string& text) {
         if (name == a.name) return a.row;
     const int32_t z = AtomicNumberOf(name);
     if (z >= 1 && z <= kLastElementRow) return z;
-    return parseRowNumber(name);
+    return std::nullopt;
 }
 
 std::string DescribeMaterialRow(int32_t row) {

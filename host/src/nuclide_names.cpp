@@ -5,6 +5,7 @@
 
 #include "host_error.h"
 #include "library.h"
+#include "name_separators.h"
 #include "units.h"
 
 namespace radphys::host {
@@ -63,13 +64,6 @@ int32_t elementOf(const std::string& symbol, int32_t a) {
     return AtomicNumberOf(symbol);
 }
 
-std::string withoutSpaces(const std::string& text) {
-    std::string out;
-    for (char c : text)
-        if (!std::isspace(static_cast<unsigned char>(c))) out += c;
-    return out;
-}
-
 }  // namespace
 
 std::string ElementSymbol(int32_t z) { return z >= 0 && z < kSymbolCount ? kSymbols[z] : ""; }
@@ -82,7 +76,11 @@ int32_t AtomicNumberOf(const std::string& symbol) {
 }
 
 std::optional<NuclideSpelling> ReadNuclideName(const std::string& typed) {
-    const std::string text = withoutSpaces(NormaliseTyping(typed));
+    // Separators are forgiven between a symbol and its mass number, never
+    // inside the number ("Cs-1 37" is no name, nor is "-137Cs").
+    const std::optional<std::string> bare = WithoutSeparators(NormaliseTyping(typed));
+    if (!bare) return std::nullopt;
+    const std::string& text = *bare;
     if (equalsIgnoringCase(text, "neutron")) return NuclideSpelling{{0, 1, 0}, false};
     if (text.empty()) return std::nullopt;
     size_t k = 0;
@@ -93,7 +91,7 @@ std::optional<NuclideSpelling> ReadNuclideName(const std::string& typed) {
             a = a * 10 + (text[k++] - '0');
             if (a > 999) return false;  // no mass number has four digits
         }
-        return k > start;
+        return k > start && a > 0;  // "Co-0", "Y00000": no nuclide has mass number 0
     };
     if (isAlpha(text[0])) {
         // Symbol first: Cs-137, cs137, Cs_137, Tc-99m, Hf-178m2, Ir-192n.

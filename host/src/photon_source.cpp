@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "equilibrium_daughters.h"
+#include "finite_results.h"
 #include "host_error.h"
 #include "units.h"
 
@@ -92,6 +93,18 @@ PhotonSource CollectPhotonSource(const RadphysLibrary& lib, const std::vector<Nu
             source.lines.push_back(l);
         }
     }
+    // Activities of daughters, photons of a line (yield times activity, or
+    // equal energies merged) and their sums may overflow from finite inputs.
+    for (const SourceMember& m : source.members) {
+        RequireFiniteResult(m.becquerel, "the activity of " + NuclideName(m.id.z, m.id.a, m.id.i));
+    }
+    double photons = 0;
+    for (const PhotonLine& l : source.lines) {
+        RequireFiniteResult(l.photonsPerSecond, "the photons per second at " + FormatNumber(l.energyEv / 1000.0) + " keV");
+        photons += l.photonsPerSecond;
+    }
+    RequireFiniteResult(photons, "the source's photons per second");
+    RequireFiniteResult(source.droppedPhotonsPerSecond, "the photons per second at or below 1 keV");
     return source;
 }
 

@@ -7,6 +7,7 @@
 
 #include "buildup_choice.h"
 #include "buildup_gp.h"
+#include "finite_results.h"
 #include "host_error.h"
 #include "material_densities.h"
 #include "materials.h"
@@ -232,9 +233,15 @@ DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLi
         std::string name = "none";
         if (stopped) {
             d.absorbed = true;
-            d.mfp = std::numeric_limits<double>::infinity();
+            // No depth is deep enough to say it; the largest double stands
+            // for "stopped" so that every number handed out stays finite.
+            d.mfp = std::numeric_limits<double>::max();
             ++result.linesAbsorbed;
         } else {
+            // Messages are built only for a failure: this loop runs in the
+            // thickness solver's every step.
+            if (!std::isfinite(mfp))
+                RequireFiniteResult(mfp, "the depth at " + FormatNumber(line.energyEv / 1000.0) + " keV (mfp)");
             d.mfp = mfp;
             d.uncollided = line.photonsPerSecond * fluencePerPhoton * std::exp(-mfp) *
                            ResponsePerFluence(lib, g.response, line.energyEv);
@@ -275,6 +282,11 @@ DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLi
         LineDose& d = result.lines[k];
         d.buildupMaterial = lineMaterial[k];
         d.total = d.uncollided * d.buildup;
+        if (!std::isfinite(d.uncollided) || !std::isfinite(d.total)) {
+            RequireFiniteResult(std::isfinite(d.uncollided) ? d.total : d.uncollided,
+                                std::string("the ") + ResponseName(g.response) + " at " +
+                                    FormatNumber(d.energyEv / 1000.0) + " keV");
+        }
         result.uncollided += d.uncollided;
         result.total += d.total;
         auto it = std::find_if(byMaterial.begin(), byMaterial.end(),
@@ -297,6 +309,10 @@ DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLi
         if (lineMaterial[k] == byMaterial.front().second) main = lineGp[k];
     }
     result.buildupRow = main ? main->row : 0;
+    if (!std::isfinite(result.total) || !std::isfinite(result.uncollided)) {
+        RequireFiniteResult(std::isfinite(result.total) ? result.uncollided : result.total,
+                            std::string("the total ") + ResponseName(g.response));
+    }
     return result;
 }
 

@@ -57,9 +57,10 @@ def is_sequence(value):
 
 def map_values(fn, values):
     """fn over a scalar (a float back) or over a sequence (a vector back)."""
+    from ._finite import finite_number
     if is_sequence(values):
-        return vector([fn(float(v)) for v in values])
-    return fn(float(values))
+        return vector([fn(finite_number(v, "a value")) for v in values])
+    return fn(finite_number(values, "the value"))
 
 
 def matrix(rows):

@@ -99,7 +99,11 @@ def host():
 
 
 def _text(value):
-    return value.encode("utf-8") if isinstance(value, str) else bytes(value)
+    if isinstance(value, str):
+        return value.encode("utf-8")
+    if isinstance(value, (bytes, bytearray)):
+        return bytes(value)
+    raise InputError("expected a text, not %r" % (value,))
 
 
 def _call(error_type, fn, *args):

@@ -19,6 +19,7 @@ import functools
 import os
 import threading
 
+from ._finite import export_result_check
 from .errors import LibraryNotFoundError
 
 _c_int32 = ctypes.c_int32
@@ -129,6 +130,7 @@ class Library:
         if os.sep not in self.path:
             self.path = _loaded_path(self.cdll) or self.path
         self.functions = {}
+        self.checked_functions = {}
         for name, (symbol, restype, argtypes) in SIGNATURES.items():
             try:
                 fn = getattr(self.cdll, symbol)
@@ -137,6 +139,20 @@ class Library:
             fn.restype = restype
             fn.argtypes = argtypes
             self.functions[name] = fn
+            self.checked_functions[name] = _checked(self.cdll, name, symbol, fn)
+
+
+def _checked(cdll, name, symbol, fn):
+    """The package's own binding of an export: for a double result a second
+    function object whose results pass _finite's check; ``raw`` keeps ``fn``
+    with the codes as numbers."""
+    if fn.restype is not _c_double:
+        return fn
+    checked = cdll[symbol]  # a new function object, not the cached attribute
+    checked.restype = fn.restype
+    checked.argtypes = fn.argtypes
+    checked.errcheck = export_result_check(name)
+    return checked
 
 
 def _loaded_path(cdll):
@@ -214,8 +230,12 @@ def library_path():
 
 
 def function(name):
-    """The ctypes function of export ``name``; MissingExportError when absent."""
-    fn = library().functions.get(name)
+    """The ctypes function of export ``name`` as the package calls it; MissingExportError when absent.
+
+    A double result that is an infinity, a NaN or -18 raises ExportError at
+    the call (see _finite); the other codes come back for the caller to read.
+    """
+    fn = library().checked_functions.get(name)
     if fn is None:
         from .errors import MissingExportError
         raise MissingExportError(name, library().path)

@@ -10,11 +10,14 @@ call :meth:`BuildupTable.load` after one.
 import ctypes
 
 from . import _arrays
+from ._finite import finite_number
 from ._library import function, library_lock, locked
-from .errors import check_double, check_int
+from .errors import InputError, check_double, check_int
 
 #: Row stride of the table LOAD_BUILDUPT reads.
 BUILDUP_STRIDE = 501
+#: Fewest and most energies or depths a table may have.
+MIN_TABLE_SIZE, MAX_TABLE_SIZE = 3, 500
 
 _loaded = None  # the BuildupTable whose data the library holds, as far as we know
 
@@ -30,15 +33,21 @@ class BuildupTable:
     """
 
     def __init__(self, energies, depths, factors):
-        energies = [float(e) for e in energies]
-        depths = [float(d) for d in depths]
-        rows = [[float(b) for b in row] for row in factors]
+        energies = [finite_number(e, "a build-up table's energy") for e in energies]
+        depths = [finite_number(d, "a build-up table's depth") for d in depths]
+        rows = [[finite_number(b, "a build-up factor") for b in row] for row in factors]
+        # Beyond 500 the library's rows would overlap; below 3 it refuses the
+        # table itself (LOAD_BUILDUPT -12).
+        for what, count in (("energies", len(energies)), ("depths", len(depths))):
+            if count > MAX_TABLE_SIZE:
+                raise InputError("a build-up table has %d to %d %s, not %d"
+                                 % (MIN_TABLE_SIZE, MAX_TABLE_SIZE, what, count))
         if len(rows) != len(depths) or any(len(r) != len(energies) for r in rows):
-            raise ValueError("factors must have one row per depth and one column per energy")
+            raise InputError("factors must have one row per depth and one column per energy")
         if any(b <= a for a, b in zip(energies, energies[1:])):
-            raise ValueError("energies must be strictly ascending")
+            raise InputError("energies must be strictly ascending")
         if len(set(depths)) != len(depths):
-            raise ValueError("depths must be distinct")
+            raise InputError("depths must be distinct")
         # The library wants the largest depth first.
         order = sorted(range(len(depths)), key=lambda k: -depths[k])
         self.energies = energies
@@ -89,14 +98,22 @@ class BuildupTable:
         if _arrays.is_sequence(energy) and _arrays.is_sequence(depth):
             energy, depth = list(energy), list(depth)
             if len(energy) != len(depth):
-                raise ValueError("energy and depth sequences differ in length")
-            return _arrays.vector(one(float(e), float(d)) for e, d in zip(energy, depth))
+                raise InputError("energy and depth sequences differ in length")
+            return _arrays.vector(one(_energy(e), _depth(d)) for e, d in zip(energy, depth))
         if _arrays.is_sequence(energy):
-            return _arrays.map_values(lambda e: one(e, float(depth)), energy)
-        return _arrays.map_values(lambda d: one(float(energy), d), depth)
+            return _arrays.map_values(lambda e: one(_energy(e), _depth(depth)), energy)
+        return _arrays.map_values(lambda d: one(_energy(energy), _depth(d)), depth)
 
     def __repr__(self):
         return "BuildupTable(%d energies x %d depths)" % (len(self.energies), len(self.depths))
+
+
+def _energy(value):
+    return finite_number(value, "the energy")
+
+
+def _depth(value):
+    return finite_number(value, "the depth")
 
 
 @locked
@@ -107,10 +124,13 @@ def load_taylors(slot, a, b, c, d):
     at most 499 (e.g. energy, A, alpha1, alpha2 of the Taylor form). The library keeps them
     until the slot is loaded again; none of its routines reads them.
     """
-    columns = [list(map(float, col)) for col in (a, b, c, d)]
+    columns = [[finite_number(v, "a Taylor coefficient") for v in col] for col in (a, b, c, d)]
     m = len(columns[0])
     if any(len(col) != m for col in columns):
-        raise ValueError("the four coefficient columns differ in length")
+        raise InputError("the four coefficient columns differ in length")
+    slot = finite_number(slot, "the Taylor slot")
+    if slot != int(slot):
+        raise InputError("the Taylor slot is a whole number from 0 to 100, not %r" % (slot,))
     # Element 0 carries the entry count (a) and the slot (b); elements 1..m the
     # coefficients; the library also stores element m + 1, left 0 here.
     arrays = [(ctypes.c_double * (m + 2))(*([0.0] + col + [0.0])) for col in columns]

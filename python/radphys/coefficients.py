@@ -12,6 +12,7 @@ from collections.abc import Mapping
 
 from . import _arrays, _host
 from ._library import function, locked
+from ._finite import finite_number
 from .errors import MaterialError, check_double
 from .quantities import to_base
 
@@ -59,7 +60,9 @@ def material_row(material):
 
     ``material``: a row number (int), an element symbol or name ("Pb",
     "lead"), or a compound's key ("water", "concrete", see :data:`MATERIALS`),
-    any case, with '-', '_' or spaces alike. Raises MaterialError.
+    any case, with '-', '_' or spaces alike between letters or a letter and a
+    digit ("lead glass", "a-150"); a string of digits is a row number as it
+    stands ("-1" and "8-2" are no rows). Raises MaterialError.
     """
     if isinstance(material, bool):
         raise MaterialError("not a material: %r" % (material,))
@@ -141,7 +144,7 @@ def _components(components):
         items = list(components)
     if not items:
         raise MaterialError("a mixture needs at least one component")
-    parts = [(material_row(m), float(w)) for m, w in items]
+    parts = [(material_row(m), finite_number(w, "the mass fraction of %s" % (m,), MaterialError)) for m, w in items]
     for (m, _), (_, w) in zip(items, parts):
         if not 0 < w <= 1:
             raise MaterialError("the mass fraction of %s must lie above 0 and at most 1, not %r" % (m, w))

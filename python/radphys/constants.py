@@ -1,7 +1,7 @@
 """Constants of one nuclide: half-life, activity of a mass, mass of an activity, toxicity."""
 
 from ._library import function, locked
-from .errors import InputError, NuclideNotFoundError
+from .errors import InputError, NuclideNotFoundError, check_double
 from .nuclides import parse_nuclide
 from .quantities import to_base
 
@@ -27,7 +27,7 @@ def half_life(nuclide):
 
 def _amount(value, dimension, what):
     amount = to_base(value, dimension, what)
-    if not amount >= 0 or amount == float("inf"):
+    if not amount >= 0:
         raise InputError("%s must be a finite amount of 0 or more, not %r" % (what, value))
     return amount
 
@@ -40,7 +40,7 @@ def activity(nuclide, grams):
     negative mass, NuclideNotFoundError for a nuclide not in the data set.
     """
     n = known_nuclide(nuclide, "GETBEQ")
-    return function("GETBEQ")(n.z, n.a, n.i, _amount(grams, "mass", "the mass"))
+    return check_double("GETBEQ", function("GETBEQ")(n.z, n.a, n.i, _amount(grams, "mass", "the mass")), n.name)
 
 
 @locked
@@ -50,7 +50,8 @@ def mass(nuclide, becquerel):
     ``becquerel``: Bq, or a string with a unit ("1 GBq", "10 mCi").
     """
     n = known_nuclide(nuclide, "GETMASS")
-    return function("GETMASS")(n.z, n.a, n.i, _amount(becquerel, "activity", "the activity"))
+    return check_double("GETMASS", function("GETMASS")(n.z, n.a, n.i, _amount(becquerel, "activity", "the activity")),
+                        n.name)
 
 
 @locked
@@ -61,4 +62,4 @@ def toxicity(nuclide, grams):
     stable nuclide or one without a coefficient. ``grams`` as for :func:`activity`.
     """
     n = known_nuclide(nuclide, "GETTOXIC")
-    return function("GETTOXIC")(n.z, n.a, n.i, _amount(grams, "mass", "the mass"))
+    return check_double("GETTOXIC", function("GETTOXIC")(n.z, n.a, n.i, _amount(grams, "mass", "the mass")), n.name)

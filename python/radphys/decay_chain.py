@@ -14,7 +14,10 @@ import math
 import re
 import warnings
 
+import numbers
+
 from . import _arrays, _host, decay_energy
+from ._finite import finite_result
 from ._library import function, library_lock, locked
 from .errors import ExportError, InputError, RadphysError
 from .nuclides import Nuclide, parse_nuclide
@@ -316,7 +319,8 @@ def _grid(end, points, start):
         raise InputError("the end time must be a finite time after 0, not %r" % (end,))
     if not (0 <= start_s < end_s):
         raise InputError("the start time must lie from 0 up to (not including) the end, not %r" % (start,))
-    if isinstance(points, bool) or int(points) != points or not 1 <= points <= 1000:
+    if (isinstance(points, bool) or not isinstance(points, numbers.Real) or not -1e9 < points < 1e9
+            or int(points) != points or not 1 <= points <= 1000):
         raise InputError("the number of time points must be a whole number from 1 to 1000, not %r" % (points,))
     return end_s, int(points), start_s
 
@@ -468,7 +472,7 @@ class Inventory:
         self._units = {}
         if contents:
             for n, grams in _parents(contents, self._units):
-                self._grams[n] = self._grams.get(n, 0.0) + grams
+                self._grams[n] = finite_result(self._grams.get(n, 0.0) + grams, "the mass of %s" % n.name)
 
     @classmethod
     def _of(cls, grams, units=None):
@@ -494,14 +498,15 @@ class Inventory:
 
     def activity(self):
         """The total activity in Bq."""
-        return sum(self.activities().values())
+        return finite_result(sum(self.activities().values()), "the inventory's total activity")
 
     @locked
     def dose_rate(self):
         """Dose rate in Sv/h at 1 m from an unshielded point source of the whole inventory (GETSV per nuclide)."""
         fn = function("GETSV")
-        return sum(fn(n.z, n.a, n.i, bq) for n, bq in
-                   zip(self._grams, self.activities().values()) if bq > 0)
+        return finite_result(sum(fn(n.z, n.a, n.i, bq) for n, bq in
+                                 zip(self._grams, self.activities().values()) if bq > 0),
+                             "the inventory's dose rate")
 
     @locked
     def decay(self, time):

@@ -7,6 +7,7 @@ import ctypes
 from typing import NamedTuple
 
 from ._library import function, library_lock, locked
+from ._finite import finite_number
 from .errors import check_int
 
 
@@ -15,8 +16,9 @@ def index_sort(values):
     """The indices that list ``values`` in ascending order (0-based), like an argsort.
 
     The order of equal values is the library's (not stable beyond 7 values).
+    Values must be finite numbers (InputError otherwise).
     """
-    values = [float(v) for v in values]
+    values = [finite_number(v, "a value to sort") for v in values]
     n = len(values)
     v = (ctypes.c_double * (n + 1))(0.0, *values)
     x = (ctypes.c_int32 * (n + 1))()
@@ -38,7 +40,7 @@ class Runs(NamedTuple):
 @locked
 def runs(values):
     """The runs of exactly equal neighbours in ``values`` (already ordered, either way)."""
-    values = [float(v) for v in values]
+    values = [finite_number(v, "a value") for v in values]
     n = len(values)
     v = (ctypes.c_double * (n + 1))(0.0, *values)
     starts = (ctypes.c_int32 * (n + 2))()

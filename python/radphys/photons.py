@@ -117,8 +117,8 @@ def lines(nuclide, kind="all", min_energy=None):
     """
     try:
         export = _KINDS[kind]
-    except KeyError:
-        raise ValueError("kind must be 'all', 'gamma' or 'xray', not %r" % (kind,)) from None
+    except (KeyError, TypeError):
+        raise InputError("kind must be 'all', 'gamma' or 'xray', not %r" % (kind,)) from None
     n = parse_nuclide(nuclide)
     if (n.z, n.a, n.i) == (0, 0, 0):
         raise InputError("(0, 0, 0) is no nuclide; use spectrum() for the decay inventory")

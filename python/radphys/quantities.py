@@ -13,6 +13,7 @@ because its unit would be a guess.
 import numbers
 
 from . import _host
+from ._finite import finite_number
 from .errors import UnitError
 
 #: dimension -> base unit
@@ -34,7 +35,7 @@ def to_base(value, dimension, what=None):
     if isinstance(value, str):
         return _host.parse_quantity(value, dimension, what)
     if isinstance(value, numbers.Real) and not isinstance(value, bool):
-        return float(value)
+        return finite_number(value, what, UnitError)
     raise UnitError("%s: expected a number in %s or a string with a unit, not %r"
                     % (what, BASE_UNITS[dimension], value))
 
@@ -54,5 +55,5 @@ def amount(value, what="amount"):
     if isinstance(value, str):
         return _host.parse_amount(value, what)
     if isinstance(value, numbers.Real) and not isinstance(value, bool):
-        return float(value), True
+        return finite_number(value, what, UnitError), True
     raise UnitError("%s: expected Bq or a string such as '1 GBq' or '2 mg', not %r" % (what, value))

@@ -30,6 +30,10 @@ def energy_cutoff():
 def set_energy_cutoff(energy_ev):
     """Sets the photon energy cut-off (eV, truncated to an integer; negative is stored as 0).
 
+    ``energy_ev``: eV, or a string with a unit ("10 keV"), as for every
+    energy of the package; above 2**31 - 1 eV it is held at that largest
+    cut-off. NaN, infinities and non-numbers raise UnitError.
+
     Returns the previous cut-off, so that ``set_energy_cutoff(previous)``
     restores it. The setting is process-wide library state.
     """
@@ -53,5 +57,6 @@ def cutoff_at(energy_ev):
 
 
 def _as_cutoff(energy_ev):
-    value = int(energy_ev) if energy_ev == energy_ev else 0  # NaN counts as 0
-    return max(0, min(MAX_CUTOFF_EV, value))
+    from .quantities import to_base
+    value = to_base(energy_ev, "energy", "the energy cut-off")
+    return int(max(0.0, min(float(MAX_CUTOFF_EV), value)))

@@ -17,6 +17,7 @@ store (it decays each nuclide to find its daughters in equilibrium).
 """
 
 import ctypes
+import math
 from collections import namedtuple
 
 from . import _host, _library, buildup
@@ -58,7 +59,8 @@ class ShieldingError(RadphysError, ValueError):
 #: One photon line of the result: energy (eV), photons/s, depth (mfp), build-up
 #: factor, uncollided and total rate (in the result's unit), and notes:
 #: ``below_buildup_data`` (B = 1 below the lowest GP energy),
-#: ``beyond_buildup_data`` (deeper than 40 mfp: B at 40 mfp), ``absorbed``.
+#: ``beyond_buildup_data`` (deeper than 40 mfp: B at 40 mfp), ``absorbed``
+#: (stopped by a layer: rates 0, mfp the largest float, sys.float_info.max).
 DoseLine = namedtuple("DoseLine", "energy photons_per_second mfp buildup uncollided total "
                                   "below_buildup_data beyond_buildup_data absorbed")
 
@@ -138,9 +140,12 @@ def _number(value, what, dimension=None):
     if isinstance(value, bool):
         raise ShieldingError("%s: not a number: %r" % (what, value))
     try:
-        return float(value)
-    except (TypeError, ValueError):
+        number = float(value)
+    except (TypeError, ValueError, OverflowError):
         raise ShieldingError("%s: not a number: %r" % (what, value)) from None
+    if not math.isfinite(number):
+        raise ShieldingError("%s: must be a finite number, not %r" % (what, value))
+    return number
 
 
 def _describe_source(cdll, source):
@@ -329,7 +334,7 @@ def value_layers(source, material, density=None, response="tissue", daughters=Tr
     with _library.library_lock():
         _set_up(cdll, source, 100.0, (), None, "none", response, daughters)
         try:
-            _call(cdll.rphost_dose_value_layers, material_row(material), 0.0 if density is None else float(density),
+            _call(cdll.rphost_dose_value_layers, material_row(material), 0.0 if density is None else _number(density, "density"),
                   values, ctypes.byref(with_buildup))
         finally:
             _after_buildup_load()

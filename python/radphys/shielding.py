@@ -13,6 +13,7 @@ from ._library import function, locked
 from . import _arrays
 from .coefficients import MATERIALS, _components, _energies, material_row
 from .constants import known_nuclide
+from ._finite import finite_number
 from .errors import InputError, MaterialError, check_double, check_int
 from .quantities import to_base
 from .nuclides import parse_nuclide
@@ -43,7 +44,7 @@ class Shield:
             density = _default_density(components)
         if isinstance(density, bool) or not isinstance(density, (int, float)) or not 0 < density < float("inf"):
             raise InputError("the density must be a number of g/cm3 above 0, not %r" % (density,))
-        self.density = float(density)
+        self.density = finite_number(density, "the density")
         self.thickness = to_base(thickness, "length", "thickness")
         if not 0 <= self.thickness < float("inf"):
             raise InputError("the thickness must be 0 or more, not %r" % (thickness,))
@@ -107,7 +108,7 @@ def _default_density(components):
         for known_row, _description, density in MATERIALS.values():
             if known_row == row and density > 0:
                 return density
-    raise ValueError("give the shield's density in g/cm3 (only a single compound of "
+    raise InputError("give the shield's density in g/cm3 (only a single compound of "
                      "radphys.MATERIALS has a default)")
 
 
