@@ -141,7 +141,13 @@ def spectrum(result=None, kind="all", min_energy=None):
     """
     from . import decay_chain
     if isinstance(result, str) and result in ("all", "gamma"):
-        kind, result = result, None  # spectrum("gamma"): the kind given first
+        # spectrum("gamma"), spectrum("gamma", "100 keV"): the kind given
+        # first, and the energy after it, as in earlier versions.
+        if min_energy is None and not (isinstance(kind, str) and kind in ("all", "gamma")):
+            min_energy, kind = kind, "all"
+        kind, result = result, None
+    if min_energy is not None:
+        to_base(min_energy, "energy", "min_energy")  # a bad energy is refused before anything runs
     if kind not in ("all", "gamma"):
         raise InputError("kind must be 'all' or 'gamma' for an inventory spectrum, not %r" % (kind,))
     if result is None:

@@ -47,7 +47,7 @@ def _cutoff_restored():
 FINDINGS = [
     (lambda: radphys.activity("Co-60", 1e300), ExportError),  # returned -18.0
     (lambda: radphys.toxicity("Pu-239", 1e308), ExportError),  # returned -18.0
-    (lambda: radphys.Inventory({"Co-60": 1e300, "Cs-137": 1.0}).activity(), ExportError),  # Cs-137's minus 18
+    (lambda: radphys.Inventory({"Co-60": "1e300 g", "Cs-137": 1.0}).activity(), ExportError),  # Cs-137's minus 18
     (lambda: radphys.shielded_dose_rate([(1e6, 1.0)], 1e-300, [], medium="vacuum").total, RadphysError),  # inf
     (lambda: radphys.shielded_dose_rate([(1e6, 1e308)], 0.1), RadphysError),  # inf
     (lambda: radphys.shielded_dose_rate([(1e6, 1e308), (1e6, 1e308)], 100), RadphysError),  # inf
