@@ -207,6 +207,31 @@ def grams_of_amount(nuclide, value, is_activity, what):
     return grams.value
 
 
+def bind_with_message(signatures):
+    """The host library with the C functions of ``signatures`` ({name: argtypes}) bound: each
+    returns an int32 status and takes a message buffer and its size after ``argtypes``."""
+    h = host()
+    bound = h.__dict__.setdefault("_bound_with_message", set())
+    for name, argtypes in signatures.items():
+        if name in bound:
+            continue
+        fn = getattr(h.cdll, name)
+        fn.restype = ctypes.c_int32
+        fn.argtypes = list(argtypes) + [ctypes.c_char_p, ctypes.c_int32]
+        bound.add(name)
+    return h.cdll
+
+
+def call_with_message(fn, args, error, size=_MESSAGE_SIZE):
+    """Calls a function bound by :func:`bind_with_message`; a negative status raises ``error``
+    with the host library's message. Returns the status."""
+    message = ctypes.create_string_buffer(size)
+    status = fn(*args, message, size)
+    if status < 0:
+        raise error(message.value.decode("utf-8", "replace"))
+    return status
+
+
 def decay_status_text(status):
     """DECAY's status (negative, or 12, 93, 98) in plain words."""
     text = ctypes.create_string_buffer(256)

@@ -51,22 +51,11 @@ DetectorRate = namedtuple("DetectorRate", "x y z total uncollided tolerance conv
 
 
 def _functions():
-    h = _host.host()
-    if not hasattr(h, "_model_bound"):
-        for name, argtypes in _SIGNATURES.items():
-            fn = getattr(h.cdll, name)
-            fn.restype = _c_int32
-            fn.argtypes = argtypes + [_c_char_p, _c_int32]
-        h._model_bound = True
-    return h.cdll
+    return _host.bind_with_message(_SIGNATURES)
 
 
 def _call(fn, *args):
-    message = ctypes.create_string_buffer(_MESSAGE_SIZE)
-    status = fn(*args, message, _MESSAGE_SIZE)
-    if status < 0:
-        raise ShieldingError(message.value.decode("utf-8", "replace"))
-    return status
+    return _host.call_with_message(fn, args, ShieldingError, _MESSAGE_SIZE)
 
 
 def _keys(entry, what):

@@ -113,24 +113,14 @@ class ShieldedDose:
 
 
 def _functions():
-    h = _host.host()
-    if not hasattr(h, "_dose_bound"):
-        for name, argtypes in _SIGNATURES.items():
-            fn = getattr(h.cdll, name)
-            fn.restype = _c_int32
-            fn.argtypes = argtypes + [_c_char_p, _c_int32]
-        h.cdll.rphost_dose_member_count.restype = _c_int32
-        h.cdll.rphost_dose_member_count.argtypes = []
-        h._dose_bound = True
-    return h.cdll
+    cdll = _host.bind_with_message(_SIGNATURES)
+    cdll.rphost_dose_member_count.restype = _c_int32
+    cdll.rphost_dose_member_count.argtypes = []
+    return cdll
 
 
 def _call(fn, *args):
-    message = ctypes.create_string_buffer(_MESSAGE_SIZE)
-    status = fn(*args, message, _MESSAGE_SIZE)
-    if status < 0:
-        raise ShieldingError(message.value.decode("utf-8", "replace"))
-    return status
+    return _host.call_with_message(fn, args, ShieldingError, _MESSAGE_SIZE)
 
 
 def _number(value, what, dimension=None):
