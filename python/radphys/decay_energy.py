@@ -161,3 +161,20 @@ def equilibrium_start(parents):
     if count < 0:
         raise InputError("the equilibrium start: %s" % message.value.decode("utf-8", "replace"))
     return [(Nuclide(out[0][k], out[1][k], out[2][k]), out[3][k]) for k in range(count)]
+
+
+def equilibrium_ratios(nuclide):
+    """[(Nuclide, Bq per Bq of ``nuclide``)]: the descendants in equilibrium with one nuclide.
+
+    The host library's equilibrium start (the rule of the dose rate's
+    daughters), asked for 1 Bq of the parent: each descendant's activity is
+    then its ratio. Empty for a stable nuclide. Clears the library's decay store.
+    """
+    from ._library import function
+    n = parse_nuclide(nuclide)
+    with library_lock():
+        grams = function("GETMASS")(n.z, n.a, n.i, 1.0)
+        if not grams > 0:  # stable or unknown: nothing comes with it
+            return []
+        beq = function("GETBEQ")
+        return [(d, beq(d.z, d.a, d.i, g)) for d, g in equilibrium_start([(n, grams)])[1:]]

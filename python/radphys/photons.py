@@ -104,15 +104,29 @@ def _read_lines(export, z, a, i, min_energy, context):
     return LineList([e for e, _ in pairs], [y for _, y in pairs])
 
 
+def _with_equilibrium(n, equilibrium):
+    """[(Nuclide, Bq per Bq of n)]: n itself at 1, then, with ``equilibrium``, its
+    descendants in equilibrium at their ratio (the host library's rule)."""
+    members = [(n, 1.0)]
+    if equilibrium:
+        from .decay_energy import equilibrium_ratios
+        members += equilibrium_ratios(n)
+    return members
+
+
 @locked
-def lines(nuclide, kind="all", min_energy=None):
+def lines(nuclide, kind="all", min_energy=None, equilibrium=False):
     """The photon lines of one nuclide's own decay, ascending energy.
 
     ``kind``: "gamma" (GETGAMMA), "xray" (X-rays and 511 keV annihilation,
     GETXRAYS) or "all" (gamma lines then X-ray lines, GETPHOTONS: two ascending
     runs). ``min_energy`` (eV, or a string such as "10 keV"): keep only lines strictly above it, instead of
     the library's cut-off for this call (which is restored afterwards).
-    Daughters' lines are not included (Cs-137's 661.66 keV line is Ba-137m's).
+    Daughters' lines are not included (Cs-137's 661.66 keV line is Ba-137m's)
+    unless ``equilibrium`` is true: then the descendants in equilibrium with
+    the nuclide (the rule of the dose rate's daughters; Cs-137 brings Ba-137m
+    at about 0.946 Bq per Bq) add their lines at that share, yields per decay
+    of the nuclide, all lines in one ascending list with equal energies merged.
     Returns a :class:`LineList`.
     """
     try:
@@ -123,7 +137,14 @@ def lines(nuclide, kind="all", min_energy=None):
     if (n.z, n.a, n.i) == (0, 0, 0):
         raise InputError("(0, 0, 0) is no nuclide; use spectrum() for the decay inventory")
     known_nuclide(n, export)
-    return _read_lines(export, n.z, n.a, n.i, min_energy, n.name)
+    if not equilibrium:
+        return _read_lines(export, n.z, n.a, n.i, min_energy, n.name)
+    merged = {}
+    for member, ratio in _with_equilibrium(n, True):
+        for e, y in _read_lines(export, member.z, member.a, member.i, min_energy, member.name):
+            merged[e] = merged.get(e, 0.0) + ratio * y
+    energies = sorted(merged)
+    return LineList(energies, [merged[e] for e in energies])
 
 
 @locked
@@ -175,7 +196,7 @@ def spectrum(result=None, kind="all", min_energy=None):
 
 
 @locked
-def dose_rate(nuclide, activity=None):
+def dose_rate(nuclide, activity=None, equilibrium=False):
     """Dose rate at 1 m from an unshielded point source, in Sv/h.
 
     Without ``activity``: per Bq (GETDOSE). With ``activity`` (Bq, or a string
@@ -186,18 +207,29 @@ def dose_rate(nuclide, activity=None):
     ``with radphys.cutoff_at(20e3):``, as the command's constant does),
     weighted by the energy absorption of soft tissue. Daughters are left out:
     a nuclide whose dose comes from them (Cs-137: Ba-137m) gives a
-    UserWarning; :func:`shielded_dose_rate` brings them in equilibrium. Raises NuclideNotFoundError for a nuclide not in the data
-    set, InputError for a negative activity.
+    UserWarning, unless ``equilibrium`` is true: then the descendants in
+    equilibrium with the nuclide (the rule of the dose rate's daughters, as
+    ``radphys dose NUCLIDE --equilibrium``) add their lines at their share of
+    its activity, and the rate is that of the source once they have grown in.
+    :func:`shielded_dose_rate` brings them too. Raises NuclideNotFoundError
+    for a nuclide not in the data set, InputError for a negative activity.
     """
     n = known_nuclide(nuclide, "GETDOSE" if activity is None else "GETSV")
-    _warn_if_daughters_dominate(n)
-    if activity is None:
-        return check_double("GETDOSE", function("GETDOSE")(n.z, n.a, n.i), n.name)
-    becquerel = to_base(activity, "activity", "activity")
-    if not becquerel >= 0:
-        raise InputError("the activity must be 0 or more, not %r" % (activity,))
-    result = function("GETSV")(n.z, n.a, n.i, becquerel)
-    return check_double("GETSV", result, "%s, %g Bq" % (n.name, becquerel))
+    if not equilibrium:
+        _warn_if_daughters_dominate(n)
+    becquerel = None
+    if activity is not None:
+        becquerel = to_base(activity, "activity", "activity")
+        if not becquerel >= 0:
+            raise InputError("the activity must be 0 or more, not %r" % (activity,))
+    total = 0.0
+    for member, ratio in _with_equilibrium(n, equilibrium):
+        if becquerel is None:
+            total += ratio * check_double("GETDOSE", function("GETDOSE")(member.z, member.a, member.i), member.name)
+        else:
+            result = function("GETSV")(member.z, member.a, member.i, ratio * becquerel)
+            total += check_double("GETSV", result, "%s, %g Bq" % (member.name, ratio * becquerel))
+    return total
 
 
 _daughter_checked = {}
@@ -228,13 +260,18 @@ def _warn_if_daughters_dominate(n):
         import warnings
         from .decay_chain import _caller_level
         warnings.warn("%s's dose comes from its daughters, which this dose rate leaves out: %s and any others in "
-                      "equilibrium add %.4g Sv/h at 1 m per Bq of %s; radphys.shielded_dose_rate({%r: ...}, 100) "
+                      "equilibrium add %.4g Sv/h at 1 m per Bq of %s; radphys.dose_rate(%r, equilibrium=True) "
                       "includes them" % (n.name, name, daughters, n.name, n.name), UserWarning,
                       stacklevel=_caller_level())
 
 
 @locked
-def source_weight(nuclide):
-    """Photons emitted per decay above the energy cut-off (GETMCNPWT)."""
+def source_weight(nuclide, equilibrium=False):
+    """Photons emitted per decay above the energy cut-off (GETMCNPWT).
+
+    With ``equilibrium``: per decay of the nuclide, its descendants in
+    equilibrium included at their share of its activity (Cs-137 with Ba-137m).
+    """
     n = known_nuclide(nuclide, "GETMCNPWT")
-    return check_double("GETMCNPWT", function("GETMCNPWT")(n.z, n.a, n.i), n.name)
+    return sum(ratio * check_double("GETMCNPWT", function("GETMCNPWT")(m.z, m.a, m.i), m.name)
+               for m, ratio in _with_equilibrium(n, equilibrium))
