@@ -20,6 +20,7 @@
 #include "nuclide_names.h"
 #include "photon_source.h"
 #include "point_kernel.h"
+#include "result_units.h"
 #include "shield_thickness.h"
 #include "table_output.h"
 #include "units.h"
@@ -32,8 +33,8 @@ const char kHelp[] =
     "usage: radphys dose SOURCE... [--distance D] [--layer MATERIAL:THICKNESS[:DENSITY]]...\n"
     "                    [--medium air[:DENSITY]|vacuum] [--buildup MATERIAL|none]\n"
     "                    [--response tissue|air-kerma|exposure] [--no-daughters]\n"
-    "                    [--target RATE --solve-layer N] [--hvl MATERIAL[:DENSITY]] [--csv]\n"
-    "       radphys dose NUCLIDE [--activity A] [--min-energy E] [--equilibrium] [--csv]\n"
+    "                    [--target RATE --solve-layer N] [--hvl MATERIAL[:DENSITY]] [--unit U] [--csv]\n"
+    "       radphys dose NUCLIDE [--activity A] [--min-energy E] [--equilibrium] [--unit U] [--csv]\n"
     "\n"
     "Dose rate of a point source at a distance, through slab layers, with the\n"
     "exposure build-up factor of one material (point kernel):\n"
@@ -62,9 +63,13 @@ const char kHelp[] =
     "  --target RATE     with --solve-layer N: the thickness of layer N that brings\n"
     "                    the rate to RATE (uSv/h, mGy/h, mR/h ...)\n"
     "  --hvl M[:RHO]     half- and tenth-value layers of M for this source\n"
-    "  --csv             comma-separated: a header, one line per photon energy, and\n"
-    "                    a last line 'total,...' whose last field is the rate with\n"
-    "                    build-up in the unit the header's last field names\n"
+    "  --unit U          unit of the rates: Sv/h with prefixes, mrem/h, rem/h, per\n"
+    "                    s, min, h, d or y (tissue); Gy/h, mrad/h ... (air-kerma);\n"
+    "                    R/h, mR/h, uR/h (exposure)\n"
+    "  --csv             comma-separated in full precision: a header, one line per\n"
+    "                    photon energy, and a last line 'total,...' whose last field\n"
+    "                    is the rate with build-up in the unit the header's last\n"
+    "                    field names\n"
     "\n"
     "Single-nuclide form: the dose-rate constant at 1 m, unshielded, of the\n"
     "nuclide's own lines (no daughters: Cs-137 alone is almost nothing), above\n"
@@ -75,6 +80,10 @@ const char kHelp[] =
     "                   20keV, 0keV for every line)\n"
     "  --equilibrium    add the descendants in equilibrium with the nuclide at\n"
     "                   their share of its activity (Cs-137: Ba-137m)\n"
+    "  --unit U         unit of the dose rate and the constant: Sv/h with prefixes,\n"
+    "                   mrem/h, rem/h, per s, min, h, d or y (default: Sv/h per Bq\n"
+    "                   and uSv/h per MBq)\n"
+    "  --csv            comma-separated, numbers in full precision\n"
     "\n"
     "examples: radphys dose Cs-137=1GBq --distance 1m --layer lead:5cm\n"
     "          radphys dose Co-60=1GBq --layer concrete:30cm --response air-kerma\n"
@@ -87,7 +96,15 @@ int runConstant(const RadphysLibrary& lib, const std::vector<std::string>& args)
     RequireExport(reinterpret_cast<const void*>(lib.GETSV), "GETSV");
     RequireExport(reinterpret_cast<const void*>(lib.GETMCNPWT), "GETMCNPWT");
     RequireExport(reinterpret_cast<const void*>(lib.SETENERGYMIN), "SETENERGYMIN");
-    Arguments a = ParseArguments(args, {"--activity", "--min-energy"}, {"--csv", "--equilibrium"});
+    Arguments a = ParseArguments(args, {"--activity", "--min-energy", "--unit"}, {"--csv", "--equilibrium"});
+    const bool csv = a.has("--csv");
+    // The rate in the unit asked for; without --unit the rows keep their
+    // customary units (Sv/h per Bq, uSv/h per MBq).
+    const std::string* unitText = a.value("--unit");
+    const ResultUnit unit = unitText ? ParseResultUnit(*unitText, ResultQuantity::DoseRate, "--unit")
+                                     : ResultUnit{ResultBaseUnit(ResultQuantity::DoseRate), 1.0, false, false};
+    const ResultUnit perMBqUnit = unitText ? unit : ResultUnit{"uSv/h", 1e6, false, false};
+    auto number = [csv](double v) { return csv ? RoundTripNumber(v) : FormatNumber(v); };
     size_t next = 0;
     NuclideIdentity id = TakeNuclideArgument(a.positional, next);
     if (next != a.positional.size()) throw UsageError{"unexpected argument '" + a.positional[next] + "'"};
@@ -131,17 +148,18 @@ int runConstant(const RadphysLibrary& lib, const std::vector<std::string>& args)
     }
 
     const std::string cut = FormatNumber(cutEv / 1000.0) + " keV";
+    const double perMBq = 1e6 * perMBqUnit.perBase;
     TextTable t({"quantity", "value", "unit"});
     t.addRow({"nuclide", name, ""});
     if (a.has("--equilibrium")) t.addRow({"with daughters", withDaughters.empty() ? "none" : withDaughters, ""});
     t.addRow({"energy cut", cut, "lines at or below it left out"});
-    t.addRow({"dose-rate constant", FormatNumber(perBq), "Sv/h at 1 m per Bq (above " + cut + ")"});
-    t.addRow({"dose-rate constant", FormatNumber(perBq * 1e6 * 1e6), "uSv/h at 1 m per MBq (above " + cut + ")"});
-    t.addRow({"dose-rate constant", FormatNumber(perBqAllLines * 1e6 * 1e6), "uSv/h at 1 m per MBq (all lines)"});
-    t.addRow({"activity", FormatNumber(activity), "Bq"});
-    t.addRow({"dose rate", FormatNumber(rate), "Sv/h at 1 m (above " + cut + ")"});
-    t.addRow({"photons per decay", FormatNumber(photons), "(above " + cut + ")"});
-    t.print(stdout, a.has("--csv"));
+    t.addRow({"dose-rate constant", number(perBq * unit.perBase), unit.shown + " at 1 m per Bq (above " + cut + ")"});
+    t.addRow({"dose-rate constant", number(perBq * perMBq), perMBqUnit.shown + " at 1 m per MBq (above " + cut + ")"});
+    t.addRow({"dose-rate constant", number(perBqAllLines * perMBq), perMBqUnit.shown + " at 1 m per MBq (all lines)"});
+    t.addRow({"activity", number(activity), "Bq"});
+    t.addRow({"dose rate", number(rate * unit.perBase), unit.shown + " at 1 m (above " + cut + ")"});
+    t.addRow({"photons per decay", number(photons), "(above " + cut + ")"});
+    t.print(stdout, csv);
     // The constant is what the library defines, but it is rarely the number a
     // user is after: say what it leaves out and where the fuller answer is.
     if (!a.has("--equilibrium")) {
@@ -259,8 +277,20 @@ Dimension rateDimension(Response r) {
     return Dimension::DoseEquivalentRate;
 }
 
-// The rate in a unit a person reads without counting zeros.
-std::string readableRate(double value, Response r) {
+// The result unit of a response's rate, for --unit.
+ResultQuantity rateQuantity(Response r) {
+    switch (r) {
+        case Response::kTissue: return ResultQuantity::DoseRate;
+        case Response::kAirKerma: return ResultQuantity::KermaRate;
+        case Response::kExposure: return ResultQuantity::ExposureRate;
+    }
+    return ResultQuantity::DoseRate;
+}
+
+// The rate in the unit the user named, or else in one a person reads without
+// counting zeros.
+std::string readableRate(double value, Response r, const std::optional<ResultUnit>& named) {
+    if (named) return FormatNumber(value * named->perBase, 4) + " " + named->shown;
     const char* base = ResponseUnit(r);  // "Sv/h", "Gy/h", "R/h"
     const std::string unit(base);
     const std::string stem = unit.substr(0, unit.find('/'));
@@ -314,7 +344,7 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
     }
     const std::vector<std::string> layerTexts = takeRepeated(args, "--layer");
     Arguments a = ParseArguments(
-        args, {"--distance", "--medium", "--buildup", "--response", "--target", "--solve-layer", "--hvl"},
+        args, {"--distance", "--medium", "--buildup", "--response", "--target", "--solve-layer", "--hvl", "--unit"},
         {"--csv", "--no-daughters", "--equilibrium"});
     const bool csv = a.has("--csv");
 
@@ -349,6 +379,8 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
         }
     }
     if (const std::string* v = a.value("--response")) g.response = parseResponse(*v);
+    std::optional<ResultUnit> rateUnit;
+    if (const std::string* v = a.value("--unit")) rateUnit = ParseResultUnit(*v, rateQuantity(g.response), "--unit");
     // Daughters in equilibrium are this form's default; --equilibrium says so.
     if (a.has("--equilibrium") && a.has("--no-daughters"))
         throw UsageError{"--equilibrium and --no-daughters contradict each other"};
@@ -390,12 +422,12 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
             // Nothing to size: say so rather than "0 cm brings the rate to".
             std::fprintf(notes, "target already met: without layer %d (%s) the rate is %s, at or below %s\n", layer,
                          solved.material.name.c_str(),
-                         readableRate(PointKernelDose(lib, source.lines, g).total, g.response).c_str(),
-                         readableRate(target.value, g.response).c_str());
+                         readableRate(PointKernelDose(lib, source.lines, g).total, g.response, rateUnit).c_str(),
+                         readableRate(target.value, g.response, rateUnit).c_str());
         } else {
             std::fprintf(notes, "solved: layer %d (%s) %s cm brings the rate to %s\n", layer,
                          solved.material.name.c_str(), FormatNumber(t, 5).c_str(),
-                         readableRate(target.value, g.response).c_str());
+                         readableRate(target.value, g.response, rateUnit).c_str());
         }
     }
 
@@ -415,21 +447,24 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
         std::printf("response: %s, %s\n\n", ResponseName(g.response), ResponseUnit(g.response));
     }
 
-    const std::string unit = ResponseUnit(g.response);
+    const std::string unit = rateUnit ? rateUnit->shown : std::string(ResponseUnit(g.response));
+    const double perBase = rateUnit ? rateUnit->perBase : 1.0;
+    // CSV is read by programs: every number in full precision.
+    auto number = [csv](double v, int digits) { return csv ? RoundTripNumber(v) : FormatNumber(v, digits); };
     TextTable t({"energy_keV", "photons_per_s", "mfp", "buildup", "uncollided_" + unit, "total_" + unit});
     for (const LineDose& d : r.lines) {
-        t.addRow({FormatNumber(d.energyEv / 1000.0, 7), FormatNumber(d.photonsPerSecond, 5),
-                  d.absorbed ? "stopped" : FormatNumber(d.mfp, 5), FormatNumber(d.buildup, 5), FormatNumber(d.uncollided, 5),
-                  FormatNumber(d.total, 5)});
+        t.addRow({number(d.energyEv / 1000.0, 7), number(d.photonsPerSecond, 5),
+                  d.absorbed ? "stopped" : number(d.mfp, 5), number(d.buildup, 5), number(d.uncollided * perBase, 5),
+                  number(d.total * perBase, 5)});
     }
     double photons = 0;
     for (const PhotonLine& l : source.lines) photons += l.photonsPerSecond;
-    t.addRow({"total", FormatNumber(photons, 5), "", "", FormatNumber(r.uncollided, 5), FormatNumber(r.total, 5)});
+    t.addRow({"total", number(photons, 5), "", "", number(r.uncollided * perBase, 5), number(r.total * perBase, 5)});
     t.print(stdout, csv);
 
     if (!csv) {
         std::printf("\n%s: %s with build-up, %s uncollided\n", ResponseName(g.response),
-                    readableRate(r.total, g.response).c_str(), readableRate(r.uncollided, g.response).c_str());
+                    readableRate(r.total, g.response, rateUnit).c_str(), readableRate(r.uncollided, g.response, rateUnit).c_str());
     }
     if (source.droppedLines > 0) {
         std::fprintf(notes, "note: %d line(s) at or below 1 keV (%s photons/s) left out: no material lets them through\n",

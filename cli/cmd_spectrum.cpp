@@ -10,6 +10,7 @@
 #include "nuclide_names.h"
 #include "status_codes.h"
 #include "table_output.h"
+#include "result_units.h"
 #include "units.h"
 
 namespace {
@@ -109,7 +110,10 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
             ++leftOut;
             continue;
         }
-        t.addRow({FormatNumber(l.energyEv / 1000.0, 8), FormatNumber(l.yield, 7), FormatNumber(l.yield * activity)});
+        if (csv)  // read by programs: full precision
+            t.addRow({RoundTripNumber(l.energyEv / 1000.0), RoundTripNumber(l.yield), RoundTripNumber(l.yield * activity)});
+        else
+            t.addRow({FormatNumber(l.energyEv / 1000.0, 8), FormatNumber(l.yield, 7), FormatNumber(l.yield * activity)});
     }
     if (leftOut) {
         const std::string text = std::to_string(leftOut) + " line(s) with a yield at or below " +

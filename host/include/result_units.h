@@ -1,6 +1,7 @@
 // Units of results, as people ask for them: an activity in Bq, Ci (with
 // prefixes) or dpm, a mass in g (with prefixes), mol or atoms, a heat in W
-// (with prefixes), a dose rate in Sv/h, Sv/s, rem/h ... (with prefixes), and
+// (with prefixes), a dose rate in Sv/h, Sv/s, rem/h ... (with prefixes), an
+// air-kerma rate in Gy/h, rad/h ..., an exposure rate in R/h, mR/h ..., and
 // numbers written for programs in full precision.
 //
 // Amounts a person types are read by units.h; this file turns a result from
@@ -19,6 +20,8 @@ enum class ResultQuantity {
     Activity,  // Bq
     Mass,      // g
     DoseRate,  // Sv/h
+    KermaRate,     // Gy/h: air kerma (an absorbed dose) rate
+    ExposureRate,  // R/h
     Toxicity,  // Sv
     Heat,      // W
     Decays,    // a number of decays
@@ -36,7 +39,7 @@ struct ResultUnit {
 // the units that are accepted.
 ResultUnit ParseResultUnit(const std::string& text, ResultQuantity q, const std::string& what);
 
-// The base unit's spelling: "Bq", "g", "Sv/h", "Sv", "W", "decays".
+// The base unit's spelling: "Bq", "g", "Sv/h", "Gy/h", "R/h", "Sv", "W", "decays".
 const char* ResultBaseUnit(ResultQuantity q);
 
 // A value of quantity `q` (in its base unit) of nuclide `id` in `unit`.

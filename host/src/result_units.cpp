@@ -83,6 +83,8 @@ const char* ResultBaseUnit(ResultQuantity q) {
         case ResultQuantity::Activity: return "Bq";
         case ResultQuantity::Mass: return "g";
         case ResultQuantity::DoseRate: return "Sv/h";
+        case ResultQuantity::KermaRate: return "Gy/h";
+        case ResultQuantity::ExposureRate: return "R/h";
         case ResultQuantity::Toxicity: return "Sv";
         case ResultQuantity::Heat: return "W";
         case ResultQuantity::Decays: return "decays";
@@ -117,6 +119,18 @@ ResultUnit ParseResultUnit(const std::string& text, ResultQuantity q, const std:
                 return fromQuantity(ParseUnit(unit, Dimension::DoseEquivalentRate, what));
             } catch (const InputError&) {
                 unknown(what, text, "a dose rate: nSv/h .. Sv/h, per s, min, h, d or y; mrem/h, rem/h");
+            }
+        case ResultQuantity::KermaRate:
+            try {
+                return fromQuantity(ParseUnit(unit, Dimension::AbsorbedDoseRate, what));
+            } catch (const InputError&) {
+                unknown(what, text, "an air-kerma rate: nGy/h .. Gy/h, per s, min, h, d or y; mrad/h, rad/h");
+            }
+        case ResultQuantity::ExposureRate:
+            try {
+                return fromQuantity(ParseUnit(unit, Dimension::ExposureRate, what));
+            } catch (const InputError&) {
+                unknown(what, text, "an exposure rate: uR/h, mR/h, R/h, per s, min, h, d or y");
             }
         case ResultQuantity::Toxicity:
             try {

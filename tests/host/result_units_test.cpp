@@ -26,6 +26,8 @@ TEST(ResultUnits, FactorsAndRoundTrips) {
         {ResultQuantity::Heat, "mW", 1e3, "mW"},              {ResultQuantity::Heat, "kW", 1e-3, "kW"},
         {ResultQuantity::DoseRate, "uSv/h", 1e6, "uSv/h"},    {ResultQuantity::DoseRate, "mrem/h", 1e5, "mrem/h"},
         {ResultQuantity::Toxicity, "mSv", 1e3, "mSv"},        {ResultQuantity::Decays, "decays", 1.0, "decays"},
+        {ResultQuantity::KermaRate, "mGy/h", 1e3, "mGy/h"},   {ResultQuantity::KermaRate, "mrad/h", 1e5, "mrad/h"},
+        {ResultQuantity::ExposureRate, "mR/h", 1e3, "mR/h"},  {ResultQuantity::DoseRate, "uSv/s", 1e6 / 3600, "uSv/s"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unit);
@@ -51,6 +53,8 @@ TEST(ResultUnits, RefusesUnitsOfAnotherKind) {
     const std::pair<ResultQuantity, const char*> bad[] = {
         {ResultQuantity::Activity, "W"}, {ResultQuantity::Heat, "Bq"},    {ResultQuantity::Mass, "Sv"},
         {ResultQuantity::Decays, "mol"}, {ResultQuantity::Heat, "watts!"}, {ResultQuantity::DoseRate, ""},
+        // A rate of the wrong response: kerma is no dose equivalent, nor an exposure.
+        {ResultQuantity::DoseRate, "Gy/h"}, {ResultQuantity::KermaRate, "mSv/h"}, {ResultQuantity::ExposureRate, "Gy/h"},
     };
     for (const auto& [q, unit] : bad) {
         SCOPED_TRACE(unit);
