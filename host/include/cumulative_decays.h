@@ -53,6 +53,7 @@ private:
         double weight;               // product of the branch fractions on the way
         std::vector<long double> constants;  // l1 .. lk of the path up to here
         std::vector<long double> coefficients;  // c_j of the plain sum; empty when two l are equal
+        long double logBoundAtUnitTime;  // ln((l1 ... lk) / k!): the bound on its decays is this + k ln t
     };
     std::vector<NuclideIdentity> members_;
     std::vector<Node> nodes_;

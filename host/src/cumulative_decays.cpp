@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "host_error.h"
 #include "nuclides/nuclide_lookup.h"
@@ -31,61 +32,82 @@ constexpr double kPercent = 0.01;
 // amount of matter (1e-40 of 1e30 atoms is 1e-10 decays).
 constexpr long double kLogNegligibleDecays = -92.1L;  // ln 1e-40
 
+// Nodes of one divided difference: 0 and l t of every member of a path.
+constexpr size_t kMaxNodesPerPath = static_cast<size_t>(kMaxDepth) + 1;
+// exp(-x) is 0 in long double beyond this (it would reach it through the
+// maths library's slow underflow path, at every time point for every
+// short-lived member); below it the result is still a normal number.
+constexpr long double kExpUnderflow = 11350.0L;
+
 bool isStable(int32_t row) { return kNuclideRows[row].meanLife == 0.0; }
 
-// Divided difference of g(u) = exp(-u) over ascending nodes x[0..n].
-long double dividedDifference(const std::vector<long double>& x) {
-    const size_t n = x.size();
-    std::vector<long double> memo(n * n, 0.0L);
-    std::vector<char> known(n * n, 0);
-    std::function<long double(size_t, size_t)> block = [&](size_t i, size_t j) -> long double {
-        const size_t at = i * n + j;
-        if (known[at]) return memo[at];
-        long double value;
-        if (i == j) {
-            value = std::exp(-x[i]);
-        } else if (x[j] - x[i] <= kTaylorSpread) {
-            // g[x_i..x_j] = exp(-s) sum_k (-1)^(m+k) h_k(y) / (m+k)!, m = j - i,
-            // y = x - s, h_k the complete homogeneous symmetric polynomials.
-            const long double s = x[i];
-            long double h[kTaylorTerms + 1] = {1.0L};
-            for (size_t q = i; q <= j; ++q) {
-                const long double y = x[q] - s;
-                for (int k = 1; k <= kTaylorTerms; ++k) h[k] += y * h[k - 1];
-            }
-            const size_t m = j - i;
-            long double factorial = 1.0L;  // (m + k)!
-            for (size_t f = 2; f <= m; ++f) factorial *= static_cast<long double>(f);
-            long double sum = 0.0L;
-            for (int k = 0; k <= kTaylorTerms; ++k) {
-                if (k > 0) factorial *= static_cast<long double>(m + static_cast<size_t>(k));
-                const long double term = h[k] / factorial;
-                sum += ((m + static_cast<size_t>(k)) % 2 == 0) ? term : -term;
-                if (k > 0 && std::fabs(term) <= kTaylorTolerance * std::fabs(sum)) break;
-            }
-            value = std::exp(-s) * sum;
-        } else {
-            value = (block(i + 1, j) - block(i, j - 1)) / (x[j] - x[i]);
+long double expNeg(long double x) { return x > kExpUnderflow ? 0.0L : std::exp(-x); }
+
+// g[x_i .. x_j] of g(u) = exp(-u) for a block no wider than kTaylorSpread:
+// exp(-s) sum_k (-1)^(m+k) h_k(y) / (m+k)!, m = j - i, y = x - s, s = x_i,
+// h_k the complete homogeneous symmetric polynomials. The h_k are built one
+// k at a time (h_k over y_i..y_q = h_k over y_i..y_(q-1) + y_q h_(k-1) over
+// y_i..y_q), so the series stops as soon as its terms are negligible.
+long double taylorBlock(const long double* x, size_t i, size_t j) {
+    const long double s = x[i];
+    const size_t m = j - i;
+    long double h[kMaxNodesPerPath];  // h[q]: h_k over y_i .. y_(i+q), for the current k
+    for (size_t q = 0; q <= m; ++q) h[q] = 1.0L;
+    long double factorial = 1.0L;  // (m + k)!
+    for (size_t f = 2; f <= m; ++f) factorial *= static_cast<long double>(f);
+    long double sum = (m % 2 == 0) ? 1.0L / factorial : -1.0L / factorial;
+    for (int k = 1; k <= kTaylorTerms; ++k) {
+        long double prefix = 0.0L;  // h_k of no node
+        for (size_t q = 0; q <= m; ++q) {
+            prefix += (x[i + q] - s) * h[q];
+            h[q] = prefix;
         }
-        known[at] = 1;
-        memo[at] = value;
-        return value;
+        factorial *= static_cast<long double>(m + static_cast<size_t>(k));
+        const long double term = h[m] / factorial;
+        sum += ((m + static_cast<size_t>(k)) % 2 == 0) ? term : -term;
+        if (std::fabs(term) <= kTaylorTolerance * std::fabs(sum)) break;
+    }
+    return expNeg(s) * sum;
+}
+
+// Divided difference of g(u) = exp(-u) over ascending nodes x[0..n-1]. A
+// block wider than kTaylorSpread is the difference of its two sub-blocks
+// over its width; a narrower one comes from its Taylor series. The table is
+// swept one diagonal (block width in nodes) at a time in place: t[i] holds
+// g[x_i .. x_(i+d)]. A narrow block is evaluated only where a wider block
+// that is computed by the recurrence uses it (its sub-blocks never are).
+long double dividedDifference(const long double* x, size_t n) {
+    long double t[kMaxNodesPerPath];
+    auto wide = [&](size_t i, size_t j) { return x[j] - x[i] > kTaylorSpread; };
+    auto used = [&](size_t i, size_t j) {
+        return (i == 0 && j == n - 1) || (i > 0 && wide(i - 1, j)) || (j + 1 < n && wide(i, j + 1));
     };
-    return block(0, n - 1);
+    for (size_t d = 0; d < n; ++d) {
+        for (size_t i = 0; i + d < n; ++i) {
+            const size_t j = i + d;
+            if (d > 0 && wide(i, j))
+                t[i] = (t[i + 1] - t[i]) / (x[j] - x[i]);
+            else if (used(i, j))
+                t[i] = d == 0 ? expNeg(x[i]) : taylorBlock(x, i, j);
+        }
+    }
+    return t[0];
 }
 
 // Decays up to t per atom of the path's first member, by the stable route.
 long double stableDecays(const std::vector<long double>& constants, long double t) {
-    std::vector<long double> nodes{0.0L};
+    long double nodes[kMaxNodesPerPath];
+    size_t n = 0;
+    nodes[n++] = 0.0L;
     long double product = 1.0L;
     for (long double l : constants) {
-        nodes.push_back(l * t);
+        nodes[n++] = l * t;
         product *= l * t;
     }
     if (product == 0.0L) return 0.0L;
-    std::sort(nodes.begin(), nodes.end());
+    std::sort(nodes, nodes + n);
     // The divided difference of order k of exp(-u) has the sign (-1)^k.
-    return product * std::fabs(dividedDifference(nodes));
+    return product * std::fabs(dividedDifference(nodes, n));
 }
 
 // The plain sum's coefficients, or none when two constants are equal.
@@ -104,15 +126,22 @@ std::vector<long double> plainCoefficients(const std::vector<long double>& l) {
     return c;
 }
 
-long double pathDecays(const std::vector<long double>& l, const std::vector<long double>& c, long double t) {
+// ln of (l1 ... lk) / k!: with k ln t, the log of the bound on the decays.
+long double logBoundAtUnitTime(const std::vector<long double>& l) {
+    long double value = -std::lgamma(static_cast<long double>(l.size()) + 1.0L);
+    for (long double lj : l) value += std::log(lj);
+    return value;
+}
+
+long double pathDecays(const std::vector<long double>& l, const std::vector<long double>& c, long double logBound1,
+                       long double t) {
     if (!(t > 0)) return 0.0L;
-    long double logBound = -std::lgamma(static_cast<long double>(l.size()) + 1.0L);
-    for (long double lj : l) logBound += std::log(lj * t);
+    const long double logBound = logBound1 + static_cast<long double>(l.size()) * std::log(t);
     if (logBound < kLogNegligibleDecays) return 0.0L;
     if (!c.empty()) {
         long double sum = 1.0L, magnitude = 1.0L;
         for (size_t j = 0; j < l.size(); ++j) {
-            const long double term = c[j] * std::exp(-l[j] * t);
+            const long double term = c[j] * expNeg(l[j] * t);
             sum += term;
             magnitude += std::fabs(term);
         }
@@ -124,8 +153,10 @@ long double pathDecays(const std::vector<long double>& l, const std::vector<long
 }  // namespace
 
 double PathDecays(const std::vector<double>& constants, double t) {
+    if (constants.size() >= kMaxNodesPerPath)
+        throw LibraryError("a decay path has at most " + std::to_string(kMaxDepth) + " members");
     std::vector<long double> l(constants.begin(), constants.end());
-    return static_cast<double>(pathDecays(l, plainCoefficients(l), t));
+    return static_cast<double>(pathDecays(l, plainCoefficients(l), logBoundAtUnitTime(l), t));
 }
 
 CumulativeDecayChain::CumulativeDecayChain(NuclideIdentity parent) {
@@ -151,7 +182,8 @@ CumulativeDecayChain::CumulativeDecayChain(NuclideIdentity parent) {
                 throw LibraryError("the chain of " + parentName + " needs more than 100 generations");
             const NuclideRow& member = kNuclideRows[row];
             constants.push_back(static_cast<long double>(member.decayConstant));
-            nodes_.push_back({memberIndex(member), weight, constants, plainCoefficients(constants)});
+            nodes_.push_back({memberIndex(member), weight, constants, plainCoefficients(constants),
+                              logBoundAtUnitTime(constants)});
             const ResolvedNuclide branches = LookupAnyIdentity(member.atomicNumber, member.massNumber, member.isomer);
             double percentSum = 0.0;
             for (int32_t b = branches.row; b < branches.row + branches.branchCount; ++b)
@@ -179,7 +211,7 @@ std::vector<double> CumulativeDecayChain::DecaysPerAtom(double t) const {
     std::vector<long double> sums(members_.size(), 0.0L);
     for (const Node& n : nodes_)
         sums[static_cast<size_t>(n.member)] +=
-            static_cast<long double>(n.weight) * pathDecays(n.constants, n.coefficients, t);
+            static_cast<long double>(n.weight) * pathDecays(n.constants, n.coefficients, n.logBoundAtUnitTime, t);
     return std::vector<double>(sums.begin(), sums.end());
 }
 

@@ -99,6 +99,37 @@ TEST(CumulativeDecays, TwoMemberChainClosedForm) {
     EXPECT_LE(Relative(PathDecays({1e-3, 2e-3}, 1e-6), 1e-3 * 2e-3 * 1e-12 / 2), 1e-5);
 }
 
+TEST(CumulativeDecays, FiveMemberPathsAgainstExtendedPrecision) {
+    // Paths where the plain sum cancels and the divided difference is swept
+    // block by block: the uranium series' head (U-238, U-234, Th-230, Ra-226,
+    // Rn-222), whose long-lived parent makes the deep member's decays tiny
+    // against each term, and a cluster of three nearly equal constants among
+    // wide ones (Taylor blocks inside recurrence blocks). References: the
+    // plain sum 1 + sum_j c_j exp(-l_j t) at 80 digits (mpmath), where its
+    // cancellation costs nothing.
+    struct Case {
+        std::vector<double> constants;
+        double t;
+        double expected;
+    };
+    const std::vector<double> uranium{3e-17, 8.9e-14, 2.9e-13, 1.37e-11, 2.1e-6};
+    const std::vector<double> cluster{1.0, 1.000001, 1.000002, 1e-8, 30.0};
+    const Case cases[] = {
+        {uranium, 3.15e10, 3.991648696645597686e-13},  {uranium, 3.15e13, 5.3176324308229333735e-4},
+        {uranium, 3.15e16, 0.6111482918787713592},      {cluster, 0.7, 5.6274420706182693681e-11},
+        {cluster, 5.0, 2.1427370246133136614e-8},       {cluster, 200.0, 1.9696647567243873085e-6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_LE(Relative(PathDecays(c.constants, c.t), c.expected), 1e-12);
+    }
+    // At 1000 s the uranium path's fifth member has 1.9e-46 decays per atom:
+    // below the 1e-40 that is left at 0.
+    EXPECT_EQ(PathDecays(uranium, 1e3), 0.0);
+    // A path longer than the chain's generations is refused, not overrun.
+    EXPECT_THROW(PathDecays(std::vector<double>(101, 1.0), 1.0), std::exception);
+}
+
 TEST(CumulativeDecays, ChainReachesOneDecayPerAtomAtLateTimes) {
     // Cs-137 -> Ba-137m (94.69945 %) -> Ba-137; after 3000 y every atom has
     // decayed: A0 / lambda decays of the parent, 0.9469945 of them of Ba-137m.
