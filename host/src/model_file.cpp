@@ -297,7 +297,8 @@ VolumeModel ParseModel(const RadphysLibrary& lib, const std::string& text, const
     }
     if (!root.IsMap()) throw InputError(name + ": a model is a map with sources, shields, detectors ...");
     try {
-        OnlyKeys(p, root, "model", {"medium", "buildup", "response", "tolerance", "daughters", "sources", "shields", "detectors"});
+        OnlyKeys(p, root, "model",
+                 {"medium", "buildup", "response", "tolerance", "ray-budget", "daughters", "sources", "shields", "detectors"});
         VolumeModel m;
         m.medium = DryAir(lib);
         if (const YAML::Node medium = root["medium"]) {
@@ -364,6 +365,22 @@ VolumeModel ParseModel(const RadphysLibrary& lib, const std::string& text, const
             }
             if (!(v >= 1e-6 && v < 1)) p.fail(t, "tolerance: between 1e-6 and 1 (0.005 or \"0.5 %\")");
             m.tolerance = v;
+        }
+        if (const YAML::Node b = root["ray-budget"]) {
+            // Bounds the work of a run: each source spends at most this many
+            // rays on each detector (its first estimate is always made). Lower
+            // than the default for a quick look at a large map.
+            double v = 0;
+            try {
+                v = ParsePlainNumber(Text(p, b, "ray-budget"), "ray-budget");
+            } catch (const InputError& e) {
+                p.fail(b, e.what());
+            }
+            if (!(v >= 1 && v <= static_cast<double>(kMaxRaysPerSource)) || v != std::floor(v)) {
+                p.fail(b, "ray-budget: a whole number of rays per source and detector, 1 to " +
+                              std::to_string(kMaxRaysPerSource));
+            }
+            m.rayBudget = static_cast<long long>(v);
         }
         if (const YAML::Node d = root["daughters"]) {
             const std::string t = Text(p, d, "daughters");
