@@ -138,7 +138,7 @@ int runModel(const RadphysLibrary& lib, const std::vector<std::string>& args) {
         std::fprintf(stderr,
                      "warning: %d detector(s) did not reach the tolerance of %s within %lld rays per source; the "
                      "tolerance column gives the change between the last two refinements\n",
-                     unconverged, Percent(m.tolerance).c_str(), kMaxRaysPerSource);
+                     unconverged, Percent(m.tolerance).c_str(), m.rayBudget);
     }
     if (m.gridPointsLeftOut > 0) {
         std::fprintf(notes, "note: %zu grid point(s) inside a source or a shield left out\n", m.gridPointsLeftOut);

@@ -27,7 +27,10 @@ for target in stateful stateless host; do
   rm -rf "$work" && mkdir -p "$work" "$findings"
   # A fixed seed makes a run repeatable: a finding can be reproduced from the
   # log, and two runs on one commit explore the same sequence of inputs.
-  if build-fuzz/tests/fuzz/radphys_fuzz_${target} -seed="${RADPHYS_FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 \
+  # The host target's dictionary holds the words of the model file.
+  dict=()
+  [ -f "tests/fuzz/${target}.dict" ] && dict=(-dict="tests/fuzz/${target}.dict")
+  if build-fuzz/tests/fuzz/radphys_fuzz_${target} "${dict[@]}" -seed="${RADPHYS_FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 \
        -print_final_stats=1 -artifact_prefix="$findings/${target}-" "$work" "tests/fuzz/corpus/${target}"; then
     echo "=== ${target}: no finding"
   else

@@ -61,8 +61,6 @@ struct VolumeDoseResult {
     int threads = 1;
 };
 
-// Most rays spent on one source for one detector before giving up on the tolerance.
-inline constexpr long long kMaxRaysPerSource = 1LL << 23;
 
 // Computes the model on `threads` threads (0: every core). Checks the model
 // first (CheckModel). Throws InputError for a bad model, std::runtime_error

@@ -54,6 +54,10 @@ struct ShieldPiece {
     std::string label;
 };
 
+// Most rays spent on one source for one detector before giving up on the
+// tolerance: the default and the ceiling of a model's ray budget.
+inline constexpr long long kMaxRaysPerSource = 1LL << 23;
+
 // The relative tolerance of the volume integration unless a model asks for another.
 inline constexpr double kDefaultVolumeTolerance = 0.005;
 
@@ -68,6 +72,11 @@ struct VolumeModel {
     std::vector<Vec3> detectors;
     std::vector<std::string> detectorLabels;  // for messages, parallel to detectors (may be empty)
     double tolerance = kDefaultVolumeTolerance;
+    // Most rays one source may spend on one detector before the refinement
+    // stops short of the tolerance (the detector then reports converged =
+    // false). The model file may lower it ("ray-budget"), never raise it
+    // above kMaxRaysPerSource.
+    long long rayBudget = kMaxRaysPerSource;
     bool daughters = true;
     // Points of a detector grid that fell inside a source or a shield (or on
     // a thin source) and were left out of the map.

@@ -22,6 +22,7 @@ namespace {
 struct Place {
     const std::string& file;
     std::string at(const YAML::Node& n) const {
+        if (!n.IsDefined()) return file;  // a key that is not there has no place
         const YAML::Mark m = n.Mark();
         return m.line >= 0 ? file + ":" + std::to_string(m.line + 1) : file;
     }
@@ -74,11 +75,20 @@ Axis AxisOf(const Place& p, const YAML::Node& n) {
     p.fail(n, "axis: '" + s + "' is not one of x, y, z");
 }
 
-// The keys a map may have; anything else is refused by name.
+// A map's key as text: YAML allows a list or a map as a key, a model does not.
+std::string KeyName(const Place& p, const YAML::Node& key, const std::string& what) {
+    if (!key.IsScalar()) p.fail(key, what + ": a key must be a name, not a list or a map");
+    return key.Scalar();
+}
+
+// The keys a map may have; anything else is refused by name, and so is a
+// key given twice (YAML forbids it; yaml-cpp would quietly use the first).
 void OnlyKeys(const Place& p, const YAML::Node& map, const std::string& what, const std::set<std::string>& allowed) {
     if (!map.IsMap()) p.fail(map, what + ": expected a map of keys ({key: value, ...})");
+    std::set<std::string> seen;
     for (const auto& kv : map) {
-        const std::string key = kv.first.as<std::string>();
+        const std::string key = KeyName(p, kv.first, what);
+        if (!seen.insert(key).second) p.fail(kv.first, what + ": '" + key + "' is given twice");
         if (!allowed.count(key)) {
             std::string list;
             for (const std::string& k : allowed) list += (list.empty() ? "" : ", ") + k;
@@ -179,7 +189,7 @@ VolumeSource SourceFrom(const RadphysLibrary& lib, const Place& p, const YAML::N
     if (const YAML::Node nuclides = n["nuclides"]) {
         if (!nuclides.IsMap()) p.fail(nuclides, what + ".nuclides: expected a map {Cs-137: 37 GBq, ...}");
         for (const auto& kv : nuclides) {
-            const std::string name = kv.first.as<std::string>();
+            const std::string name = KeyName(p, kv.first, what + ".nuclides");
             const std::optional<NuclideIdentity> id = ParseNuclideName(name);
             if (!id) p.fail(kv.first, what + ".nuclides: '" + name + "' is not a nuclide name (Cs-137, Co-60, Ba-137m)");
             double bq = 0;
@@ -256,6 +266,7 @@ std::vector<double> GridAxis(const Place& p, const YAML::Node& n, const std::str
 void DetectorsFrom(const Place& p, const YAML::Node& n, VolumeModel& m) {
     if (n.IsMap()) {
         OnlyKeys(p, n, "detectors", {"grid"});
+        NeedKeys(p, n, "detectors", {"grid"});
         const YAML::Node grid = n["grid"];
         OnlyKeys(p, grid, "detectors.grid", {"x", "y", "z"});
         NeedKeys(p, grid, "detectors.grid", {"x", "y", "z"});
@@ -293,11 +304,13 @@ VolumeModel ParseModel(const RadphysLibrary& lib, const std::string& text, const
     try {
         root = YAML::Load(text);
     } catch (const YAML::Exception& e) {
-        throw InputError(name + ":" + std::to_string(e.mark.line + 1) + ": not valid YAML: " + e.msg);
+        const std::string where = e.mark.is_null() ? name : name + ":" + std::to_string(e.mark.line + 1);
+        throw InputError(where + ": not valid YAML: " + e.msg);
     }
     if (!root.IsMap()) throw InputError(name + ": a model is a map with sources, shields, detectors ...");
     try {
-        OnlyKeys(p, root, "model", {"medium", "buildup", "response", "tolerance", "daughters", "sources", "shields", "detectors"});
+        OnlyKeys(p, root, "model",
+                 {"medium", "buildup", "response", "tolerance", "ray-budget", "daughters", "sources", "shields", "detectors"});
         VolumeModel m;
         m.medium = DryAir(lib);
         if (const YAML::Node medium = root["medium"]) {
@@ -365,6 +378,22 @@ VolumeModel ParseModel(const RadphysLibrary& lib, const std::string& text, const
             if (!(v >= 1e-6 && v < 1)) p.fail(t, "tolerance: between 1e-6 and 1 (0.005 or \"0.5 %\")");
             m.tolerance = v;
         }
+        if (const YAML::Node b = root["ray-budget"]) {
+            // Bounds the work of a run: each source spends at most this many
+            // rays on each detector (its first estimate is always made). Lower
+            // than the default for a quick look at a large map.
+            double v = 0;
+            try {
+                v = ParsePlainNumber(Text(p, b, "ray-budget"), "ray-budget");
+            } catch (const InputError& e) {
+                p.fail(b, e.what());
+            }
+            if (!(v >= 1 && v <= static_cast<double>(kMaxRaysPerSource)) || v != std::floor(v)) {
+                p.fail(b, "ray-budget: a whole number of rays per source and detector, 1 to " +
+                              std::to_string(kMaxRaysPerSource));
+            }
+            m.rayBudget = static_cast<long long>(v);
+        }
         if (const YAML::Node d = root["daughters"]) {
             const std::string t = Text(p, d, "daughters");
             if (t == "true" || t == "yes") {
@@ -388,7 +417,10 @@ VolumeModel ParseModel(const RadphysLibrary& lib, const std::string& text, const
         CheckModel(m);
         return m;
     } catch (const YAML::Exception& e) {
-        throw InputError(name + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg);
+        // What the checks above missed: a plain message, never yaml-cpp's
+        // own words for its node types.
+        const std::string where = e.mark.is_null() ? name : name + ":" + std::to_string(e.mark.line + 1);
+        throw InputError(where + ": a value of the wrong kind, or a key missing, here");
     }
 }
 

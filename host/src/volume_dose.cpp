@@ -313,7 +313,7 @@ double RelativeChange(double now, double before) {
 }
 
 DetectorDose ComputeDetector(const Prepared& g, const std::vector<PreparedSource>& sources, Vec3 det, double tolerance,
-                             Scratch& sc) {
+                             long long rayBudget, Scratch& sc) {
     std::vector<double> nodes[3], weights[3];
     DetectorDose out;
     out.at = det;
@@ -323,7 +323,9 @@ DetectorDose ComputeDetector(const Prepared& g, const std::vector<PreparedSource
         std::fill(sc.byChoice.begin(), sc.byChoice.end(), 0.0);
         Estimate before;
         bool first = true;
-        double change = 0;
+        // 1 until two estimates can be compared: a budget that stops the
+        // refinement after its first estimate leaves the error unknown.
+        double change = 1;
         bool converged = false;
         for (int panels : kPanelSteps) {
             std::fill(sc.byChoice.begin(), sc.byChoice.end(), 0.0);
@@ -346,7 +348,7 @@ DetectorDose ComputeDetector(const Prepared& g, const std::vector<PreparedSource
                 before = now;
             }
             first = false;
-            if (now.rays * 8 > kMaxRaysPerSource) break;  // the next step would exceed the budget
+            if (now.rays * 8 > rayBudget) break;  // the next step would exceed the budget
         }
         out.total += before.total;
         out.uncollided += before.uncollided;
@@ -490,7 +492,7 @@ VolumeDoseResult VolumeDose(const RadphysLibrary& lib, const VolumeModel& m, int
             sc.chord.assign(K, 0.0);
             sc.byChoice.assign(K + 2, 0.0);
             for (size_t k = next++; k < n && !failed; k = next++) {
-                result.detectors[k] = ComputeDetector(g, prepared, m.detectors[k], m.tolerance, sc);
+                result.detectors[k] = ComputeDetector(g, prepared, m.detectors[k], m.tolerance, m.rayBudget, sc);
             }
         } catch (...) {
             if (!failed.exchange(true)) failure = std::current_exception();

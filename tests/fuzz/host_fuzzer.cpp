@@ -1,6 +1,7 @@
 // Fuzz target over the host library's C interface (host_c_api.h and
 // host_c_api_shielding.h): units, amounts, nuclide names, materials, layers,
-// sources and the point-kernel set-up, as the Python package drives them.
+// sources and the point-kernel set-up, as the Python package drives them;
+// and the volume-source model file (host_model_fuzz.cpp).
 //
 // The oracle is the hosts' rule for numbers: a call either succeeds with
 // every number it hands out finite and in its range, or fails with one of
@@ -9,7 +10,8 @@
 // number made by dropping separators), a nuclide's name reads back as the
 // same nuclide, and output buffers are never overrun (AddressSanitizer).
 //
-// One input is a sequence of up to 24 calls, each picked by a byte.
+// One input is a sequence of up to 24 calls, each picked by a byte, or a
+// model file when it begins with "# model".
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/host_model_fuzz.h"
 #include "host_c_api.h"
 #include "host_c_api_shielding.h"
 
@@ -392,6 +395,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!bound) bound = Bind();
     FUZZ_CHECK(bound, "the library could not be bound");
+    // An input that starts with "# model" is a volume-source model file
+    // (host_model_fuzz.cpp); any other is a sequence of calls.
+    if (radphys_fuzz::IsModelInput(data, size)) {
+        radphys_fuzz::FuzzModel(data, size);
+        return 0;
+    }
     FuzzInput in(data, size);
     char message[kMessageSize] = "";
     rphost_dose_reset(message, kMessageSize);  // each input starts from an empty set-up
@@ -414,9 +423,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 solved = true;
                 break;
             case 13: BuildupFactor(in); break;
-            // The volume-source model file, once the host reads one: a case
-            // here that writes the fuzzed text to a file and reads it back
-            // through its C call, under the same oracle.
         }
     }
     DecayStatusText(in);
