@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace radphys::host {
 
@@ -149,6 +150,68 @@ Bounds BoundsOf(const Body& b) {
     return {p.center - half, p.center + half};
 }
 
+namespace {
+
+// A rectangle in the (distance from the axis, position along it) half-plane.
+struct AxialRect {
+    double r0, r1, a0, a1;
+};
+
+// The cross-section of a cylinder body about its own axis: the outer
+// rectangle less the cavity's, as up to three rectangles (the ring over the
+// whole length, the parts below and above the cavity). Returns their count.
+int CrossSection(const Body& b, AxialRect out[3]) {
+    const Primitive& o = b.outer;
+    const int axis = AxisIndex(o.axis);
+    const AxialRect whole{0.0, o.radius, o.center[axis] - o.halfLength, o.center[axis] + o.halfLength};
+    if (!b.hollow) {
+        out[0] = whole;
+        return 1;
+    }
+    const Primitive& c = b.cavity;
+    const double rc = std::min(c.radius, whole.r1);
+    const double c0 = std::max(c.center[axis] - c.halfLength, whole.a0);
+    const double c1 = std::min(c.center[axis] + c.halfLength, whole.a1);
+    if (!(rc > 0) || !(c1 > c0)) {
+        out[0] = whole;
+        return 1;
+    }
+    int n = 0;
+    if (whole.r1 > rc) out[n++] = {rc, whole.r1, whole.a0, whole.a1};
+    if (c0 > whole.a0) out[n++] = {0.0, rc, whole.a0, c0};
+    if (whole.a1 > c1) out[n++] = {0.0, rc, c1, whole.a1};
+    return n;
+}
+
+bool OnOneAxis(const Primitive& p, const Primitive& q) {
+    if (p.kind != Primitive::kCylinder || q.kind != Primitive::kCylinder || p.axis != q.axis) return false;
+    const int axis = AxisIndex(p.axis), i = (axis + 1) % 3, j = (axis + 2) % 3;
+    return p.center[i] == q.center[i] && p.center[j] == q.center[j];
+}
+
+// Two cylinders, shells or pipes on one axis (a tank and its wall, a drum
+// in a sleeve): they are solids of revolution about the same line, so they
+// share a volume exactly when their cross-sections share an area. Exact,
+// where the lattice of lines below could miss a thin overlap; nullopt when
+// the bodies are not of this kind.
+std::optional<bool> CoaxialOverlap(const Body& a, const Body& b, double margin) {
+    if (!OnOneAxis(a.outer, b.outer) || (a.hollow && !OnOneAxis(a.outer, a.cavity)) ||
+        (b.hollow && !OnOneAxis(b.outer, b.cavity)))
+        return std::nullopt;
+    AxialRect pa[3], pb[3];
+    const int na = CrossSection(a, pa), nb = CrossSection(b, pb);
+    for (int x = 0; x < na; ++x) {
+        for (int y = 0; y < nb; ++y) {
+            const double dr = std::min(pa[x].r1, pb[y].r1) - std::max(pa[x].r0, pb[y].r0);
+            const double da = std::min(pa[x].a1, pb[y].a1) - std::max(pa[x].a0, pb[y].a0);
+            if (dr > 2 * margin && da > 2 * margin) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool BodiesOverlap(const Body& a, const Body& b) {
     // Where an infinite body's extent is cut for the lattice: far beyond any
     // room a model describes.
@@ -164,6 +227,7 @@ bool BodiesOverlap(const Body& a, const Body& b) {
     double span = 0;
     for (int k = 0; k < 3; ++k) span = std::max(span, common.high[k] - common.low[k]);
     const double margin = 1e-9 * (1.0 + span);
+    if (const std::optional<bool> coaxial = CoaxialOverlap(a, b, margin)) return *coaxial;
     for (int axis = 0; axis < 3; ++axis) {
         const int i = (axis + 1) % 3, j = (axis + 2) % 3;
         Vec3 d;

@@ -263,6 +263,54 @@ TEST(VolumeGeometry, ChordsOfRaysThatMissGrazeAndCrossNestedShapes) {
     EXPECT_NEAR(SegmentFraction(pipe, Vec3{4.5, 0, -10}, Vec3{0, 0, 20}), 1.0, 1e-15);
 }
 
+// Bodies on one axis (a tank in its wall, a drum in a capped container) by
+// their cross-sections; each case is worked out by hand from the radii and
+// ends, touching being no overlap.
+TEST(VolumeGeometry, CylindersOnOneAxisOverlapOnlyWhereTheyShareVolume) {
+    auto cylinder = [](double radius, double from, double to) {
+        Body b;
+        b.outer.kind = Primitive::kCylinder;
+        b.outer.axis = Axis::kZ;
+        b.outer.radius = radius;
+        const bool endless = std::isinf(from) && std::isinf(to);  // a pipe: centred at 0, as the model sets it
+        b.outer.center = {0, 0, endless ? 0.0 : 0.5 * (from + to)};
+        b.outer.halfLength = 0.5 * (to - from);
+        return b;
+    };
+    auto shell = [&](double inner, double outer, double from, double to, double cavityFrom, double cavityTo) {
+        Body b = cylinder(outer, from, to);
+        b.hollow = true;
+        b.cavity = cylinder(inner, cavityFrom, cavityTo).outer;
+        return b;
+    };
+    const Body tank = cylinder(50, -50, 50);
+    struct Case {
+        const char* what;
+        Body other;
+        bool overlap;
+    };
+    const Case cases[] = {
+        {"a wall that touches the tank", shell(50, 52, -50, 50, -50, 50), false},
+        {"a wall 1e-3 cm into the tank", shell(49.999, 52, -50, 50, -50, 50), true},
+        {"a closed container around the tank", shell(50, 55, -55, 55, -50, 50), false},
+        {"a container whose cavity is 1 cm too short", shell(50, 55, -55, 55, -50, 49), true},
+        {"an endless pipe around the tank", shell(50, 51, -INFINITY, INFINITY, -INFINITY, INFINITY), false},
+        {"a lid on the tank", cylinder(50, 50, 52), false},
+        {"a plug in its top, 1e-3 cm deep", cylinder(10, 49.999, 60), true},
+        {"a thin ring at the top edge", shell(49.999, 52, 49.999, 60, 49.999, 60), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BodiesOverlap(tank, c.other), c.overlap) << c.what;
+        EXPECT_EQ(BodiesOverlap(c.other, tank), c.overlap) << c.what << ", the other way round";
+    }
+    // Off the axis, the general test answers: the same plug moved aside.
+    Body aside = cylinder(10, 49.999, 60);
+    aside.outer.center.x = 45;
+    EXPECT_TRUE(BodiesOverlap(tank, aside));
+    aside.outer.center.x = 60.5;
+    EXPECT_FALSE(BodiesOverlap(tank, aside));
+}
+
 TEST(VolumeModelCheck, RefusesOverlapsAndDetectorsInsideNamingWhatIsWrong) {
     const RadphysLibrary& lib = TestLibrary();
     const ShieldMaterial lead = MaterialOfRow(lib, 82, 11.35);
