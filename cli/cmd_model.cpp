@@ -34,7 +34,7 @@ const char kHelp[] =
     "  sources:\n"
     "    - {shape: cylinder, center: [0, 0, 54], axis: z, radius: 154, length: 108,\n"
     "       material: water, density: 1.0, photons: [[0.4, 3.2e13], [0.8, 5.6e13]]}\n"
-    "    - {shape: box, center: [0, 0, 0], dimensions: [60, 60, 90],\n"
+    "    - {shape: box, center: [0, 300, 45], dimensions: [60, 60, 90],\n"
     "       material: concrete, nuclides: {Cs-137: 37 GBq}}\n"
     "  shields:\n"
     "    - {shape: slab, axis: x, from: 220, to: 311, material: concrete}\n"
