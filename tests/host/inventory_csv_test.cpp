@@ -8,6 +8,8 @@
 #include <string>
 
 #include "decayed_inventory.h"
+#include "host_c_api.h"
+#include "host_c_api_inventory.h"
 #include "host_error.h"
 #include "host_library_fixture.h"
 #include "inventory_csv.h"
@@ -139,6 +141,47 @@ TEST(DecayedInventory, AModelSourceNamesAFileAndADecayTime) {
         }
     }
     std::remove(csv.c_str());
+}
+
+// Python's Inventory.from_csv and .to_csv go through the C interface: what is
+// written reads back to the same amounts.
+TEST(InventoryCsv, TheCInterfaceWritesWhatItReadsBack) {
+    char message[512] = "";
+    ASSERT_EQ(rphost_bind_library(RADPHYS_SHARED_LIBRARY, message, sizeof message), RPHOST_OK) << message;
+    const int32_t z[] = {55, 27, 92}, a[] = {137, 60, 238}, i[] = {0, 0, 0};
+    const double amounts[] = {3.7e10, 0.002, 1.5};
+    const char* const units[] = {"Bq", "g", "mol"};
+    char text[512] = "";
+    const int32_t length = rphost_inventory_csv_text(z, a, i, amounts, units, 3, text, sizeof text, message, sizeof message);
+    ASSERT_GT(length, 0) << message;
+    EXPECT_EQ(std::string(text), "nuclide,amount,unit\nCs-137,37000000000,Bq\nCo-60,0.002,g\nU-238,1.5,mol\n");
+    const std::string path = ::testing::TempDir() + "written_inventory.csv";
+    {
+        std::ofstream out(path);
+        out << text;
+    }
+    int32_t rz[3], ra[3], ri[3], bare[3], count = 0;
+    double grams[3], typed[3];
+    char unitText[3 * 8];
+    EXPECT_EQ(rphost_read_inventory_csv(path.c_str(), rz, ra, ri, grams, typed, unitText, 8, bare, 2, &count, message,
+                                        sizeof message),
+              RPHOST_SMALL_BUFFER);
+    EXPECT_EQ(count, 3);
+    ASSERT_EQ(rphost_read_inventory_csv(path.c_str(), rz, ra, ri, grams, typed, unitText, 8, bare, 3, &count, message,
+                                        sizeof message),
+              3)
+        << message;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(rz[k], z[k]);
+        EXPECT_EQ(typed[k], amounts[k]);
+        EXPECT_EQ(std::string(unitText + 8 * k), units[k]);
+        EXPECT_EQ(bare[k], 0);
+    }
+    EXPECT_NEAR(grams[2], 1.5 * 238.0508, 2e-3);
+    EXPECT_EQ(rphost_read_inventory_csv("/nonexistent.csv", rz, ra, ri, grams, typed, unitText, 8, bare, 3, &count,
+                                        message, sizeof message),
+              RPHOST_BAD_INPUT);
+    std::remove(path.c_str());
 }
 
 }  // namespace
