@@ -7,7 +7,9 @@
 #include <fstream>
 #include <string>
 
+#include "daughters_grown_in.h"
 #include "decayed_inventory.h"
+#include "host_c_api_daughters.h"
 #include "host_c_api.h"
 #include "host_c_api_inventory.h"
 #include "host_error.h"
@@ -141,6 +143,33 @@ TEST(DecayedInventory, AModelSourceNamesAFileAndADecayTime) {
         }
     }
     std::remove(csv.c_str());
+}
+
+// Fresh Sr-90 has no Y-90; a month later (Y-90: 64 h) it is in equilibrium,
+// at Sr-90's activity times lambda_Y / (lambda_Y - lambda_Sr) = 1.0003.
+TEST(DecayedInventory, DaughtersShortOfEquilibriumAreNamedUntilTheyHaveGrownIn) {
+    const RadphysLibrary& lib = TestLibrary();
+    const NuclideIdentity sr{38, 90, 0};
+    const double grams = lib.GETMASS(38, 90, 0, 1e9);
+    const std::vector<DaughterShortfall> fresh = DaughtersShortOfEquilibrium(lib, {sr}, ActivitiesAfter(lib, {{sr, grams}}, 0));
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0].daughter.z, 39);
+    EXPECT_NEAR(fresh[0].equilibriumBq, 1e9, 1e-3 * 1e9);
+    EXPECT_EQ(fresh[0].presentBq, 0.0);
+    EXPECT_TRUE(DaughtersShortOfEquilibrium(lib, {sr}, ActivitiesAfter(lib, {{sr, grams}}, 30 * 86400.0)).empty());
+
+    char message[256] = "";
+    ASSERT_EQ(rphost_bind_library(RADPHYS_SHARED_LIBRARY, message, sizeof message), RPHOST_OK) << message;
+    const int32_t z[] = {38}, a[] = {90}, i[] = {0};
+    const double bq[] = {1e9};
+    int32_t ids[6] = {}, count = 0;
+    double activities[2] = {};
+    ASSERT_EQ(rphost_daughters_short(z, a, i, 1, z, a, i, bq, 1, ids, activities, 1, &count, message, sizeof message), 1)
+        << message;
+    EXPECT_EQ(ids[3], 39);
+    EXPECT_NEAR(activities[0], 1e9, 1e-3 * 1e9);
+    EXPECT_EQ(rphost_daughters_short(z, a, i, 1, z, a, i, bq, 1, ids, activities, 0, &count, message, sizeof message),
+              RPHOST_SMALL_BUFFER);
 }
 
 // Python's Inventory.from_csv and .to_csv go through the C interface: what is
