@@ -203,8 +203,8 @@ def dose_rate(nuclide, activity=None, equilibrium=False):
     such as "1 GBq"): of that activity (GETSV). Counts the nuclide's own
     photon lines above the library's energy cut-off (:func:`energy_cutoff`,
     0 unless set: soft X-rays count, which no real geometry delivers; Am-241
-    gives 0.112 uSv/h per MBq over all lines, 0.0051 above 20 keV -- use
-    ``with radphys.cutoff_at(20e3):``, as the command's constant does),
+    gives 0.112 uSv/h per MBq over all lines, as ``radphys dose Am-241``
+    does; 0.0051 above 20 keV -- ``with radphys.cutoff_at(20e3):``),
     weighted by the energy absorption of soft tissue. Daughters are left out:
     a nuclide whose dose comes from them (Cs-137: Ba-137m) gives a
     UserWarning, unless ``equilibrium`` is true: then the descendants in
