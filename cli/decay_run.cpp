@@ -129,7 +129,7 @@ DecayTable RunDecay(const RadphysLibrary& lib, const std::vector<Parent>& parent
             lib.DECAY(table.cells.data(), p.id.z, p.id.a, p.id.i, p.grams, grid.start, grid.end, grid.points, mode);
         if (IsDecayFailure(r, table.cells.data())) {
             lib.RESETMEM();
-            throw LibraryError("decaying " + p.name + ": " + DecayStatusText(r));
+            throw LibraryError("decaying " + p.name + ": " + DecayFailureText(lib, p.id, p.grams, r));
         }
         table.columns = r;
     }

@@ -437,7 +437,8 @@ def fill_decay_store(parents, start_s, end_s, points, mode=2, quantity="activity
             table[c] = 0.0  # a failed call writes nothing: no code tells a status
         count = run(table, parent.z, parent.a, parent.i, grams, start_s, end_s, points, mode)
         if count < 0 or (count in _STATUSES and table[count] == 0.0):
-            raise ExportError("DECAY", count, "decaying %s" % parent.name, _host.decay_status_text(count))
+            raise ExportError("DECAY", count, "decaying %s" % parent.name,
+                              _host.decay_failure_text(count, parent, grams))
         if count > 0 and table[1] == 0.0:
             # Columns counted but no codes written: the library leaves the
             # table empty for an output mode it does not know.
