@@ -29,7 +29,8 @@ void listCommands(FILE* out) {
     std::fprintf(out,
                  "\nexit codes: 0 success, 1 the library reported an error (or the output could not\n"
                  "            be written), 2 bad arguments, 3 libradphys.so not found (set\n"
-                 "            RADPHYS_LIBRARY to its path)\n");
+                 "            RADPHYS_LIBRARY to its path), 130/143 a model run stopped by\n"
+                 "            SIGINT/SIGTERM (the detectors finished are written)\n");
 }
 
 int printVersion() {

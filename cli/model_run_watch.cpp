@@ -70,9 +70,14 @@ int ModelRunWatch::signal() const { return stopSignal; }
 void ModelRunWatch::finish() { progress_.finish(); }
 
 void ModelRunWatch::detectorDone() {
-    ++done_;
+    // The clock starts at the first detector finished: the set-up before it
+    // (lines, coefficients, build-up tables) is paid once, not per detector.
+    if (++done_ == 1) {
+        start_ = std::chrono::steady_clock::now();
+        return;
+    }
     const double elapsed = SecondsSince(start_);
-    const double left = elapsed / static_cast<double>(done_) * static_cast<double>(total_ - done_);
+    const double left = elapsed / static_cast<double>(done_ - 1) * static_cast<double>(total_ - done_);
     if (!estimated_ && done_ < total_ && (done_ >= kEstimateAfterDetectors || elapsed >= kEstimateAfterSeconds)) {
         estimated_ = true;
         if (elapsed + left > kAnnounceAboveSeconds) {
