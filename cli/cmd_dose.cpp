@@ -15,6 +15,7 @@
 #include "dose_constant.h"
 #include "finite_results.h"
 #include "host_error.h"
+#include "shown_text.h"
 #include "material_densities.h"
 #include "materials.h"
 #include "nuclide_names.h"
@@ -107,7 +108,7 @@ int runConstant(const RadphysLibrary& lib, const std::vector<std::string>& args)
     auto number = [csv](double v) { return csv ? RoundTripNumber(v) : FormatNumber(v); };
     size_t next = 0;
     NuclideIdentity id = TakeNuclideArgument(a.positional, next);
-    if (next != a.positional.size()) throw UsageError{"unexpected argument '" + a.positional[next] + "'"};
+    if (next != a.positional.size()) throw UsageError{"unexpected argument '" + ShownText(a.positional[next]) + "'"};
     double activity = 1.0;
     if (const std::string* v = a.value("--activity")) activity = ParseActivityBq(*v, "--activity");
     if (activity < 0) throw UsageError{"the activity must not be negative"};
@@ -195,7 +196,7 @@ std::vector<std::string> splitColon(const std::string& text) {
 int32_t materialRow(const std::string& text, const std::string& what) {
     const std::optional<int32_t> row = FindMaterialRow(text);
     if (!row || *row < 1) {
-        throw UsageError{what + ": unknown material '" + text + "' (radphys mu --list shows them)"};
+        throw UsageError{what + ": unknown material '" + ShownText(text) + "' (radphys mu --list shows them)"};
     }
     return *row;
 }
@@ -240,12 +241,12 @@ Layer parseLayer(const RadphysLibrary& lib, const std::string& text, size_t numb
 void parseSource(const std::string& text, std::vector<NuclideActivity>& nuclides, std::vector<PhotonLine>& lines) {
     const size_t eq = text.find('=');
     if (eq == std::string::npos || eq == 0 || eq + 1 == text.size()) {
-        throw UsageError{"source '" + text + "': write NUCLIDE=ACTIVITY (Cs-137=1GBq) or ENERGY=PHOTONS_PER_S (1MeV=3e10)"};
+        throw UsageError{"source '" + ShownText(text) + "': write NUCLIDE=ACTIVITY (Cs-137=1GBq) or ENERGY=PHOTONS_PER_S (1MeV=3e10)"};
     }
     const std::string left = text.substr(0, eq), right = text.substr(eq + 1);
     if (const std::optional<NuclideIdentity> id = ParseNuclideName(left)) {
         const double bq = ParseActivityBq(right, "activity of " + left);
-        if (!(bq >= 0)) throw UsageError{"source '" + text + "': the activity must not be negative"};
+        if (!(bq >= 0)) throw UsageError{"source '" + ShownText(text) + "': the activity must not be negative"};
         nuclides.push_back({*id, bq});
         return;
     }
@@ -253,11 +254,11 @@ void parseSource(const std::string& text, std::vector<NuclideActivity>& nuclides
     try {
         energy = ParseEnergyEv(left, "source energy");
     } catch (const InputError&) {
-        throw UsageError{"source '" + text + "': '" + left + "' is neither a nuclide (Cs-137) nor an energy (662keV)"};
+        throw UsageError{"source '" + ShownText(text) + "': '" + ShownText(left) + "' is neither a nuclide (Cs-137) nor an energy (662keV)"};
     }
     const double photons = ParsePlainNumber(right, "photons per second of " + left);
-    if (!(energy > 0)) throw UsageError{"source '" + text + "': the energy must be positive"};
-    if (!(photons >= 0)) throw UsageError{"source '" + text + "': photons per second must not be negative"};
+    if (!(energy > 0)) throw UsageError{"source '" + ShownText(text) + "': the energy must be positive"};
+    if (!(photons >= 0)) throw UsageError{"source '" + ShownText(text) + "': photons per second must not be negative"};
     lines.push_back({energy, photons});
 }
 
@@ -265,7 +266,7 @@ Response parseResponse(const std::string& text) {
     if (text == "tissue") return Response::kTissue;
     if (text == "air-kerma" || text == "air_kerma" || text == "kerma") return Response::kAirKerma;
     if (text == "exposure") return Response::kExposure;
-    throw UsageError{"--response: '" + text + "' is not one of tissue, air-kerma, exposure"};
+    throw UsageError{"--response: '" + ShownText(text) + "' is not one of tissue, air-kerma, exposure"};
 }
 
 Dimension rateDimension(Response r) {

@@ -7,6 +7,7 @@
 #include "decay_inputs.h"
 #include "equilibrium_start.h"
 #include "progress.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ std::vector<Parent> ParseParents(const RadphysLibrary& lib, const Arguments& a, 
     size_t next = 0;
     const NuclideIdentity id = TakeNuclideArgument(a.positional, next);
     if (next != a.positional.size())
-        throw InputError("unexpected argument '" + a.positional[next] + "' (a mixture is NUCLIDE=AMOUNT ...)");
+        throw InputError("unexpected argument '" + ShownText(a.positional[next]) + "' (a mixture is NUCLIDE=AMOUNT ...)");
     Amount amount{1.0, false, "g"};
     std::string what = "amount";
     if (const std::string* m = a.value("--mass")) {

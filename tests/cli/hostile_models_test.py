@@ -212,6 +212,17 @@ class PipesAndNames(unittest.TestCase):
                 self.assertEqual(rc, 0, "%s: %s" % (name, err))
                 self.assertRegex(out, r"(?m)^nuclide,%s\s*,?" % re.escape(name), name)
 
+    def test_long_arguments_are_quoted_short(self):
+        long = "x" * 100000
+        for args in (["info", long], ["dose", "Cs-137=" + long], ["mu", long, "1MeV"], ["nuclides", "--element", long],
+                     ["decay", "Cs-137", "--activity", "1GBq", "--end", long], ["model", long],
+                     ["dose", "Cs-137=1GBq", "--layer", long + ":1cm"], ["info", "Cs-137", long]):
+            with self.subTest(args[:2]):
+                rc, _, err, _ = run(args)
+                self.assertEqual(rc, 2)
+                self.assertLess(len(err), 1000, err[:300])
+                self.assertIn("(100000 characters)", err)
+
     def test_a_decay_below_the_table_says_why(self):
         rc, out, err, _ = run(["decay", "H-4", "--activity", "1GBq", "--end", "1s"])
         self.assertEqual(rc, 1)
