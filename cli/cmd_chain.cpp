@@ -9,6 +9,7 @@
 #include "decay_chain_graph.h"
 #include "nuclide_data.h"
 #include "nuclide_names.h"
+#include "shown_text.h"
 #include "units.h"
 
 namespace {
@@ -69,7 +70,7 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     Arguments a = ParseArguments(args, {"--max-depth"}, {"--dot"});
     size_t next = 0;
     const NuclideIdentity id = TakeNuclideArgument(a.positional, next);
-    if (next != a.positional.size()) throw InputError("unexpected argument '" + a.positional[next] + "'");
+    if (next != a.positional.size()) throw InputError("unexpected argument '" + ShownText(a.positional[next]) + "'");
     int maxDepth = -1;
     if (const std::string* d = a.value("--max-depth")) {
         maxDepth = ParseInteger(*d, "--max-depth");

@@ -17,6 +17,7 @@
 #include "finite_results.h"
 #include "host_error.h"
 #include "inventory_csv.h"
+#include "shown_text.h"
 #include "material_densities.h"
 #include "material_composition.h"
 #include "material_resolver.h"
@@ -121,7 +122,7 @@ int runConstant(const RadphysLibrary& lib, const std::vector<std::string>& args)
     auto number = [csv](double v) { return csv ? RoundTripNumber(v) : FormatNumber(v); };
     size_t next = 0;
     NuclideIdentity id = TakeNuclideArgument(a.positional, next);
-    if (next != a.positional.size()) throw UsageError{"unexpected argument '" + a.positional[next] + "'"};
+    if (next != a.positional.size()) throw UsageError{"unexpected argument '" + ShownText(a.positional[next]) + "'"};
     double activity = 1.0;
     if (const std::string* v = a.value("--activity")) activity = ParseActivityBq(*v, "--activity");
     if (activity < 0) throw UsageError{"the activity must not be negative"};
@@ -284,12 +285,12 @@ Layer parseLayer(const RadphysLibrary& lib, const std::string& text, size_t numb
 void parseSource(const std::string& text, std::vector<NuclideActivity>& nuclides, std::vector<PhotonLine>& lines) {
     const size_t eq = text.find('=');
     if (eq == std::string::npos || eq == 0 || eq + 1 == text.size()) {
-        throw UsageError{"source '" + text + "': write NUCLIDE=ACTIVITY (Cs-137=1GBq) or ENERGY=PHOTONS_PER_S (1MeV=3e10)"};
+        throw UsageError{"source '" + ShownText(text) + "': write NUCLIDE=ACTIVITY (Cs-137=1GBq) or ENERGY=PHOTONS_PER_S (1MeV=3e10)"};
     }
     const std::string left = text.substr(0, eq), right = text.substr(eq + 1);
     if (const std::optional<NuclideIdentity> id = ParseNuclideName(left)) {
         const double bq = ParseActivityBq(right, "activity of " + left);
-        if (!(bq >= 0)) throw UsageError{"source '" + text + "': the activity must not be negative"};
+        if (!(bq >= 0)) throw UsageError{"source '" + ShownText(text) + "': the activity must not be negative"};
         nuclides.push_back({*id, bq});
         return;
     }
@@ -297,11 +298,11 @@ void parseSource(const std::string& text, std::vector<NuclideActivity>& nuclides
     try {
         energy = ParseEnergyEv(left, "source energy");
     } catch (const InputError&) {
-        throw UsageError{"source '" + text + "': '" + left + "' is neither a nuclide (Cs-137) nor an energy (662keV)"};
+        throw UsageError{"source '" + ShownText(text) + "': '" + ShownText(left) + "' is neither a nuclide (Cs-137) nor an energy (662keV)"};
     }
     const double photons = ParsePlainNumber(right, "photons per second of " + left);
-    if (!(energy > 0)) throw UsageError{"source '" + text + "': the energy must be positive"};
-    if (!(photons >= 0)) throw UsageError{"source '" + text + "': photons per second must not be negative"};
+    if (!(energy > 0)) throw UsageError{"source '" + ShownText(text) + "': the energy must be positive"};
+    if (!(photons >= 0)) throw UsageError{"source '" + ShownText(text) + "': photons per second must not be negative"};
     lines.push_back({energy, photons});
 }
 
@@ -309,7 +310,7 @@ Response parseResponse(const std::string& text) {
     if (text == "tissue") return Response::kTissue;
     if (text == "air-kerma" || text == "air_kerma" || text == "kerma") return Response::kAirKerma;
     if (text == "exposure") return Response::kExposure;
-    throw UsageError{"--response: '" + text + "' is not one of tissue, air-kerma, exposure"};
+    throw UsageError{"--response: '" + ShownText(text) + "' is not one of tissue, air-kerma, exposure"};
 }
 
 Dimension rateDimension(Response r) {

@@ -6,6 +6,7 @@
 #include "finite_results.h"
 #include "nuclide_data.h"
 #include "nuclide_names.h"
+#include "shown_text.h"
 #include "table_output.h"
 #include "units.h"
 
@@ -39,7 +40,7 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     Arguments a = ParseArguments(args, {}, {"--csv"});
     size_t next = 0;
     NuclideIdentity id = TakeNuclideArgument(a.positional, next);
-    if (next != a.positional.size()) throw InputError("unexpected argument '" + a.positional[next] + "'");
+    if (next != a.positional.size()) throw InputError("unexpected argument '" + ShownText(a.positional[next]) + "'");
 
     const std::string name = NuclideName(id.z, id.a, id.i);
     if (id.z == 0 && id.a == 1 && id.i == 0)

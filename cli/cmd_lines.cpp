@@ -6,6 +6,7 @@
 #include "arguments.h"
 #include "command.h"
 #include "nuclide_names.h"
+#include "shown_text.h"
 #include "table_output.h"
 #include "units.h"
 
@@ -52,7 +53,7 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     Arguments a = ParseArguments(args, {"--min-energy"}, {"--gamma", "--xray", "--csv"});
     size_t next = 0;
     NuclideIdentity id = TakeNuclideArgument(a.positional, next);
-    if (next != a.positional.size()) throw UsageError{"unexpected argument '" + a.positional[next] + "'"};
+    if (next != a.positional.size()) throw UsageError{"unexpected argument '" + ShownText(a.positional[next]) + "'"};
     const bool gammaOnly = a.has("--gamma"), xrayOnly = a.has("--xray");
     if (gammaOnly && xrayOnly) throw UsageError{"--gamma and --xray exclude each other"};
     lib.SETENERGYMIN(CutoffFromOption(a.value("--min-energy")));

@@ -1,13 +1,17 @@
 // radphys model: the dose rate of volume sources behind shields of real
 // shape, at detector points or over a grid, from a YAML model file.
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "arguments.h"
 #include "command.h"
 #include "host_error.h"
 #include "model_file.h"
+#include "model_run_watch.h"
 #include "nuclide_names.h"
 #include "table_output.h"
 #include "units.h"
@@ -18,7 +22,7 @@ namespace {
 using namespace radphys::host;
 
 const char kHelp[] =
-    "usage: radphys model FILE [--csv] [--threads N]\n"
+    "usage: radphys model FILE [--csv] [--threads N] [--limit NAME=N,...]\n"
     "\n"
     "Dose rates of volume sources (point, line, disk, box, cylinder, sphere;\n"
     "filled with a material, they absorb their own photons) behind shields\n"
@@ -54,9 +58,43 @@ const char kHelp[] =
     "  --csv         a header and one line per detector: x_cm,y_cm,z_cm,\n"
     "                tolerance,uncollided_UNIT,total_UNIT (the last field is\n"
     "                the rate with build-up in the unit the header names)\n"
-    "  --threads N   threads for the detectors (default: every core)\n";
+    "  --threads N   threads for the detectors (default: every core)\n"
+    "  --limit NAME=N[,NAME=N]  raise what a model file may hold: file-size\n"
+    "                (16 MB), sources (1000), shields (1000), photon-lines (10000\n"
+    "                in all sources), nuclides (1000), detectors (100000 listed),\n"
+    "                grid-points (1002001)\n"
+    "\n"
+    "A long run shows its progress and the time left on a terminal, and says\n"
+    "its estimated length when it is over a minute. Ctrl-C or SIGTERM stops it:\n"
+    "the detectors finished are written, the output ends with a line saying it\n"
+    "was interrupted and how many detectors are missing, and the exit code is\n"
+    "130 (SIGINT) or 143 (SIGTERM).\n";
 
 std::string Percent(double fraction) { return FormatNumber(100 * fraction, 2) + " %"; }
+
+// The output of a stopped run ends with a line that says so (a comment line
+// in CSV), and the missing detectors are named on stderr: the rows written
+// are the detectors finished, exactly as an uninterrupted run gives them.
+int ReportInterrupted(const VolumeModel& m, const VolumeDoseResult& r, int signal, bool csv) {
+    std::vector<size_t> missing;
+    for (size_t k = 0; k < r.detectors.size(); ++k) {
+        if (!r.detectors[k].computed) missing.push_back(k);
+    }
+    const char* name = signal == SIGTERM ? "SIGTERM" : "SIGINT";
+    std::printf("%sINTERRUPTED by %s: %zu of %zu detectors computed and written above; %zu missing\n",
+                csv ? "# " : "\n", name, r.detectors.size() - missing.size(), r.detectors.size(), missing.size());
+    std::string names;
+    constexpr size_t kNamed = 10;
+    for (size_t j = 0; j < missing.size() && j < kNamed; ++j) {
+        const size_t k = missing[j];
+        const Vec3 at = m.detectors[k];
+        names += (j ? "; " : "") + (k < m.detectorLabels.size() ? m.detectorLabels[k] : "detector " + std::to_string(k + 1)) +
+                 " at (" + FormatNumber(at.x) + ", " + FormatNumber(at.y) + ", " + FormatNumber(at.z) + ")";
+    }
+    if (missing.size() > kNamed) names += "; and " + std::to_string(missing.size() - kNamed) + " more";
+    std::fprintf(stderr, "radphys model: interrupted by %s; missing: %s\n", name, names.c_str());
+    return 128 + (signal ? signal : SIGINT);
+}
 
 int runModel(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     for (auto [fn, name] : {std::pair{reinterpret_cast<const void*>(lib.GETPHOTONS), "GETPHOTONS"},
@@ -68,7 +106,7 @@ int runModel(const RadphysLibrary& lib, const std::vector<std::string>& args) {
                             {reinterpret_cast<const void*>(lib.HALFLIFE), "HALFLIFE"}}) {
         RequireExport(fn, name);
     }
-    const Arguments a = ParseArguments(args, {"--threads"}, {"--csv"});
+    const Arguments a = ParseArguments(args, {"--threads", "--limit"}, {"--csv"});
     if (a.positional.size() != 1) throw UsageError{"give one model file (radphys model FILE)"};
     int threads = 0;
     if (const std::string* v = a.value("--threads")) {
@@ -76,8 +114,30 @@ int runModel(const RadphysLibrary& lib, const std::vector<std::string>& args) {
         if (threads < 1 || threads > 1024) throw UsageError{"--threads: a whole number from 1 to 1024"};
     }
     const bool csv = a.has("--csv");
-    const VolumeModel m = ReadModelFile(lib, a.positional[0]);
-    const VolumeDoseResult r = VolumeDose(lib, m, threads);
+    ModelLimits limits;
+    if (const std::string* v = a.value("--limit")) {
+        size_t from = 0;
+        while (from <= v->size()) {
+            const size_t comma = v->find(',', from);
+            SetModelLimit(limits, v->substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+            if (comma == std::string::npos) break;
+            from = comma + 1;
+        }
+    }
+    const VolumeModel m = ReadModelFile(lib, a.positional[0], limits);
+    VolumeDoseResult r;
+    int stoppedBy = 0;
+    {
+        const int used = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        ModelRunWatch watch(m.detectors.size(), std::min<int>(used, static_cast<int>(std::min<size_t>(m.detectors.size(), 1024))));
+        RunControl control;
+        control.stop = watch.stopFlag();
+        control.spreadOrder = true;
+        control.detectorDone = [&watch](size_t, const DetectorDose&) { watch.detectorDone(); };
+        r = VolumeDose(lib, m, threads, control);
+        watch.finish();
+        stoppedBy = r.interrupted ? watch.signal() : 0;
+    }
     FILE* notes = csv ? stderr : stdout;
     const std::string unit = ResponseUnit(m.response);
 
@@ -119,6 +179,7 @@ int runModel(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     if (csv) {
         TextTable t({"x_cm", "y_cm", "z_cm", "tolerance", "uncollided_" + unit, "total_" + unit});
         for (const DetectorDose& d : r.detectors) {
+            if (!d.computed) continue;
             unconverged += !d.converged;
             t.addRow({FormatNumber(d.at.x), FormatNumber(d.at.y), FormatNumber(d.at.z), FormatNumber(d.toleranceReached, 3),
                       FormatNumber(d.uncollided, 6), FormatNumber(d.total, 6)});
@@ -127,6 +188,7 @@ int runModel(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     } else {
         TextTable t({"x_cm", "y_cm", "z_cm", "total_" + unit, "uncollided_" + unit, "tolerance", "buildup"});
         for (const DetectorDose& d : r.detectors) {
+            if (!d.computed) continue;
             unconverged += !d.converged;
             t.addRow({FormatNumber(d.at.x), FormatNumber(d.at.y), FormatNumber(d.at.z), FormatNumber(d.total, 5),
                       FormatNumber(d.uncollided, 5), Percent(d.toleranceReached) + (d.converged ? "" : " (!)"),
@@ -149,6 +211,7 @@ int runModel(const RadphysLibrary& lib, const std::vector<std::string>& args) {
                          r.sources[k].droppedLines);
         }
     }
+    if (r.interrupted) return ReportInterrupted(m, r, stoppedBy, csv);
     return kExitOk;
 }
 

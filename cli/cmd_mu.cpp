@@ -7,6 +7,7 @@
 #include "command.h"
 #include "material_composition.h"
 #include "materials.h"
+#include "shown_text.h"
 #include "status_codes.h"
 #include "table_output.h"
 #include "units.h"
@@ -74,7 +75,7 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     std::vector<double> energies;
     for (size_t k = 1; k < a.positional.size(); ++k) {
         const double energyEv = ParseEnergyEv(a.positional[k], "energy");
-        if (!(energyEv > 0)) throw InputError("energy: must be above 0: '" + a.positional[k] + "'");
+        if (!(energyEv > 0)) throw InputError("energy: must be above 0: '" + ShownText(a.positional[k]) + "'");
         energies.push_back(energyEv);
     }
     TextTable t({"energy (keV)", "mu/rho (cm2/g)", "mu_en/rho (cm2/g)"});

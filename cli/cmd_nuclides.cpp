@@ -8,6 +8,7 @@
 #include "command.h"
 #include "nuclide_data.h"
 #include "nuclide_names.h"
+#include "shown_text.h"
 #include "table_output.h"
 #include "units.h"
 
@@ -32,7 +33,7 @@ const char kHelp[] =
 int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     RequireExport(reinterpret_cast<const void*>(lib.HALFLIFE), "HALFLIFE");
     Arguments a = ParseArguments(args, {"--element", "--min-half-life"}, {"--csv", "--radioactive"});
-    if (!a.positional.empty()) throw InputError("unexpected argument '" + a.positional[0] + "'");
+    if (!a.positional.empty()) throw InputError("unexpected argument '" + ShownText(a.positional[0]) + "'");
     int32_t element = -1;
     if (const std::string* e = a.value("--element")) {
         element = AtomicNumberOf(*e);
@@ -40,7 +41,7 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
             const bool numeric = !e->empty() && e->find_first_not_of("0123456789") == std::string::npos;
             if (numeric) element = ParseInteger(*e, "--element");
             if (!numeric || element < 1 || element > 110)
-                throw InputError("--element: not an element: '" + *e + "' (a symbol such as Cs, or Z 1..110)");
+                throw InputError("--element: not an element: '" + ShownText(*e) + "' (a symbol such as Cs, or Z 1..110)");
         }
     }
     double minHalfLife = -1;

@@ -10,6 +10,7 @@
 #include "material_composition.h"
 #include "finite_results.h"
 #include "materials.h"
+#include "shown_text.h"
 #include "status_codes.h"
 #include "table_output.h"
 #include "units.h"
@@ -62,7 +63,7 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     RequireExport(reinterpret_cast<const void*>(lib.PHOTONENGABS), "PHOTONENGABS");
     RequireExport(reinterpret_cast<const void*>(lib.GETMFP), "GETMFP");
     Arguments a = ParseArguments(args, {"--material", "--density", "--thickness", "--energy"}, {"--csv"});
-    if (!a.positional.empty()) throw UsageError{"unexpected argument '" + a.positional[0] + "'"};
+    if (!a.positional.empty()) throw UsageError{"unexpected argument '" + ShownText(a.positional[0]) + "'"};
 
     const ResolvedMaterial material = ResolveMaterial(requireValue(a, "--material"));
     double density = material.nominalDensity;

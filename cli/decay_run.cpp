@@ -11,6 +11,7 @@
 #include "equilibrium_start.h"
 #include "inventory_csv.h"
 #include "progress.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ std::vector<Parent> ParseParents(const RadphysLibrary& lib, const Arguments& a, 
     size_t next = 0;
     const NuclideIdentity id = TakeNuclideArgument(a.positional, next);
     if (next != a.positional.size())
-        throw InputError("unexpected argument '" + a.positional[next] + "' (a mixture is NUCLIDE=AMOUNT ...)");
+        throw InputError("unexpected argument '" + ShownText(a.positional[next]) + "' (a mixture is NUCLIDE=AMOUNT ...)");
     Amount amount{1.0, false, "g"};
     std::string what = "amount";
     if (const std::string* m = a.value("--mass")) {
@@ -188,7 +189,7 @@ DecayTable RunDecay(const RadphysLibrary& lib, const std::vector<Parent>& parent
             lib.DECAY(table.cells.data(), p.id.z, p.id.a, p.id.i, p.grams, grid.start, grid.end, grid.points, mode);
         if (IsDecayFailure(r, table.cells.data())) {
             lib.RESETMEM();
-            throw LibraryError("decaying " + p.name + ": " + DecayStatusText(r));
+            throw LibraryError("decaying " + p.name + ": " + DecayFailureText(lib, p.id, p.grams, r));
         }
         table.columns = r;
     }

@@ -1,5 +1,6 @@
 // radphys: command-line host of libradphys.so.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -28,7 +29,8 @@ void listCommands(FILE* out) {
     std::fprintf(out,
                  "\nexit codes: 0 success, 1 the library reported an error (or the output could not\n"
                  "            be written), 2 bad arguments, 3 libradphys.so not found (set\n"
-                 "            RADPHYS_LIBRARY to its path)\n");
+                 "            RADPHYS_LIBRARY to its path), 130/143 a model run stopped by\n"
+                 "            SIGINT/SIGTERM (the detectors finished are written)\n");
 }
 
 int printVersion() {
@@ -44,10 +46,14 @@ int printVersion() {
 }
 
 // Output goes through stdio's buffer: a full disk or a closed pipe shows only
-// when it is flushed, so the exit code is decided after the flush.
+// when it is flushed, so the exit code is decided after the flush. SIGPIPE is
+// ignored (see main), so a reader that went away (`| head -1`) shows here as
+// EPIPE: exit 1 with one line on stderr, as for a full disk.
 int finish(int code) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "radphys: cannot write the output: %s\n", std::strerror(errno));
+        const int error = errno;
+        std::fprintf(stderr, "radphys: cannot write the output: %s\n",
+                     error == EPIPE ? "the reader of the pipe has gone (broken pipe)" : std::strerror(error));
         return code == kExitOk ? kExitLibraryError : code;
     }
     return code;
@@ -115,4 +121,9 @@ void RequireExport(const void* fn, const char* name) {
     if (!fn) throw MissingExport{name};
 }
 
-int main(int argc, char** argv) { return finish(run(argc, argv)); }
+int main(int argc, char** argv) {
+    // A write to a closed pipe fails with EPIPE instead of killing the
+    // process without a word (exit 141): finish() reports it as exit 1.
+    std::signal(SIGPIPE, SIG_IGN);
+    return finish(run(argc, argv));
+}

@@ -21,3 +21,10 @@ void Progress::step(const std::string& what, int index, int count) {
     std::fflush(stderr);
     active_ = true;
 }
+
+void Progress::show(const std::string& line) {
+    if (!shown_) return;
+    std::fprintf(stderr, "\r\033[K%s", line.c_str());
+    std::fflush(stderr);
+    active_ = true;
+}

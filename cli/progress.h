@@ -11,6 +11,9 @@ public:
     ~Progress();
     // "decaying Cs-137 (1/3)": replaces the previous line.
     void step(const std::string& what, int index, int count);
+    // Any one-line text in place of the previous one ("12 % ... ETA 3 min").
+    void show(const std::string& line);
+    bool shown() const { return shown_; }
     // Clears the progress line; call before printing the result.
     void finish();
 

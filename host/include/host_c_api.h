@@ -84,6 +84,13 @@ int32_t rphost_grams_of_amount(int32_t z, int32_t a, int32_t i, double value, in
  * returns the text's length (0 when the number is no status). */
 int32_t rphost_decay_status_text(int32_t status, char* text, int32_t capacity);
 
+/* DECAY's failure `status` for a parent (z, a, i) of `grams`, in plain
+ * language that names the cause where the amount shows it (an amount at or
+ * below the 1e-25 g the table lists); returns the text's length. Uses the
+ * bound library. */
+int32_t rphost_decay_failure_text(int32_t status, int32_t z, int32_t a, int32_t i, double grams, char* text,
+                                  int32_t capacity);
+
 /* The photon spectrum of an inventory of `count` nuclides (Z, A, I and
  * activity in Bq each, plain 0-based arrays), of any size: each nuclide's own
  * lines (gamma only when `gamma_only` is 1, else gamma, X-ray and

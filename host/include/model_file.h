@@ -32,6 +32,7 @@
 // the drum as it will be after storage.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "library.h"
@@ -42,14 +43,47 @@ namespace radphys::host {
 // Most detector points one model may ask for (a grid of 1001 x 1001).
 inline constexpr size_t kMaxModelDetectors = 1002001;
 
+// What one model file may hold. Every count is checked while the file is read,
+// before anything is computed, and a refusal names the limit and the way to
+// raise it (`radphys model --limit NAME=N`). The defaults are far above any
+// model a person writes and keep the reader's memory near 100 times the
+// file's size at most (docs/volume_sources.md, "Limits"). The YAML values
+// after aliases are expanded and the nesting depth are bounded by the
+// counts themselves and are not raised separately.
+struct ModelLimits {
+    size_t fileBytes = size_t{16} << 20;         // file-size: the model text (16 MiB)
+    size_t sources = 1000;                        // sources
+    size_t shields = 1000;                        // shields
+    size_t photonLines = 10000;                   // photon-lines: listed lines, all sources together
+    size_t nuclides = 1000;                       // nuclides: listed nuclides, all sources together
+    size_t listedDetectors = 100000;              // detectors: a list of points
+    size_t gridPoints = kMaxModelDetectors;       // grid-points: the points of a grid
+    // YAML values a model of these counts needs at most (each alias counted
+    // as the values it stands for): what an alias bomb runs into.
+    size_t yamlValues() const {
+        return 4 * listedDetectors + 3 * photonLines + 2 * nuclides + 64 * (sources + shields) + 4096;
+    }
+};
+
+// The deepest nesting of lists and maps a model may have (one needs 5).
+inline constexpr size_t kMaxModelNesting = 64;
+
+// Sets one limit from "NAME=N" (the names in the comments above; file-size
+// also takes "64 MB"); throws InputError for an unknown name or a value that
+// is not a whole number of at least 1.
+void SetModelLimit(ModelLimits& limits, const std::string& nameEqualsValue);
+
 // Reads the model in `text`; `name` (the file's name) leads every message.
 // Throws InputError with "NAME:LINE: what is wrong" for YAML that does not
 // parse, an unknown key, shape, axis or material, a value of the wrong kind,
 // and (through CheckModel's labels, which carry the line) sizes, overlaps
 // and detectors inside bodies.
-VolumeModel ParseModel(const RadphysLibrary& lib, const std::string& text, const std::string& name);
+VolumeModel ParseModel(const RadphysLibrary& lib, const std::string& text, const std::string& name,
+                       const ModelLimits& limits = {});
 
-// Reads the file at `path` (InputError when it cannot be read).
-VolumeModel ReadModelFile(const RadphysLibrary& lib, const std::string& path);
+// Reads the file at `path`: a regular file (a directory, FIFO or device is
+// refused by name) of at most limits.fileBytes. InputError when it cannot be
+// read.
+VolumeModel ReadModelFile(const RadphysLibrary& lib, const std::string& path, const ModelLimits& limits = {});
 
 }  // namespace radphys::host

@@ -36,6 +36,8 @@
 // its thread, and allocates nothing per ray.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,7 @@ struct DetectorDose {
     bool converged = true;        // false: the ray budget ran out first
     std::string buildupMaterial;  // whose factors carried most of the rate ("none")
     long long rays = 0;
+    bool computed = false;        // false: the run was stopped before this detector
 };
 
 struct VolumeDoseResult {
@@ -59,6 +62,22 @@ struct VolumeDoseResult {
     std::vector<DetectorDose> detectors;
     std::vector<PhotonSource> sources;  // per source: its lines and the nuclides that gave them
     int threads = 1;
+    bool interrupted = false;  // stopped by RunControl::stop: some detectors are not computed
+};
+
+// What a caller may watch and stop in a long run (every member optional).
+struct RunControl {
+    // Checked before each detector: once true, no detector is started, those
+    // under way finish, and the result says interrupted (a signal handler
+    // may set it).
+    const std::atomic<bool>* stop = nullptr;
+    // Called after each detector (index into the model's detectors) on the
+    // thread that computed it, at most one call at a time.
+    std::function<void(size_t index, const DetectorDose& dose)> detectorDone;
+    // Compute the detectors in an order spread over the list (a golden-ratio
+    // stride) rather than first to last, so that the first ones finished are
+    // a fair sample of the whole map for an estimate of its time.
+    bool spreadOrder = false;
 };
 
 
@@ -66,6 +85,7 @@ struct VolumeDoseResult {
 // first (CheckModel). Throws InputError for a bad model, std::runtime_error
 // when the library fails. Loads nothing into the library but clears its decay
 // store when nuclides bring equilibrium daughters.
-VolumeDoseResult VolumeDose(const RadphysLibrary& lib, const VolumeModel& m, int threads = 1);
+VolumeDoseResult VolumeDose(const RadphysLibrary& lib, const VolumeModel& m, int threads = 1,
+                            const RunControl& control = {});
 
 }  // namespace radphys::host

@@ -58,6 +58,18 @@ struct ShieldPiece {
 // tolerance: the default and the ceiling of a model's ray budget.
 inline constexpr long long kMaxRaysPerSource = 1LL << 23;
 
+// How far from the origin a model's coordinates and faces may lie, in cm
+// (10 000 km). A double keeps 1e9 cm to 1.2e-7 cm (about a nanometre), so a
+// face, a chord or a detector's distance is exact to well under a micrometre
+// however the geometry is written; at 1e17 cm a 20 cm lead slab face would
+// already be lost in rounding. Sizes are bounded by twice this reach.
+inline constexpr double kMaxModelCoordinateCm = 1e9;
+
+// A detector this close to a body's surface, or to a point, line or disk
+// source, counts as on it (cm): absolute, so that a huge body does not widen
+// its own surface. Ten times the rounding of a face at the largest reach.
+inline constexpr double kSurfaceMarginCm = 1e-6;
+
 // The relative tolerance of the volume integration unless a model asks for another.
 inline constexpr double kDefaultVolumeTolerance = 0.005;
 

@@ -35,14 +35,31 @@ std::string DecayStatusText(int32_t status) {
         case kDecayGridInconsistent: return "the start and end times must be finite with 0 <= start <= end";
         case kDecayGridChanged: return "the time grid or mode differs from the one of the mixture";
         case kMassBalanceFailed:
-            return "atoms were lost: the chain lists more nuclides than the 98 a mixture carries "
-                   "per parent";
+            return "the mass at the end differs from the mass put in: part of it left the table (an amount at "
+                   "or below 1e-25 g, which is never listed; a spontaneous-fission share; a chain member with Z "
+                   "of 100 or more; or more than 98 nuclides listed for one parent)";
         case kResultColumnsExhausted: return "the mixture needs more than 300 nuclide columns";
         case kResultOutOfRange: return "a value of the table would leave the range of doubles (amounts near 1e308)";
         case kDecayChainTooLarge: return "the chain needs more than 300 decay paths or 100 generations";
         case kDecayNuclideAbsent: return "the nuclide, or a daughter in its chain, is not in the data set";
         default: return status < 0 ? "the decay failed (code " + std::to_string(status) + ")" : "";
     }
+}
+
+std::string DecayFailureText(const RadphysLibrary& lib, NuclideIdentity id, double grams, int32_t status) {
+    if (status != kMassBalanceFailed || !(grams <= kDecayPresenceGrams)) return DecayStatusText(status);
+    // Atoms: grams / (A g/mol) * Avogadro's number; A stands for the molar mass.
+    const double atoms = grams / id.a * 6.02214076e23;
+    std::string text = "the amount is " + FormatNumber(grams, 3) + " g (" + FormatNumber(atoms, 3) +
+                       " atoms), at or below the 1e-25 g the decay table lists, so none of it can be carried";
+    if (lib.GETBEQ && grams > 0) {
+        const double bq = lib.GETBEQ(id.z, id.a, id.i, kDecayPresenceGrams);
+        if (bq > 0 && std::isfinite(bq)) {
+            text += "; give more than 1e-25 g (for " + NuclideName(id.z, id.a, id.i) + ", " + FormatNumber(bq, 3) +
+                    " Bq)";
+        }
+    }
+    return text;
 }
 
 bool IsDecayFailure(int32_t r, const double* table) {

@@ -12,6 +12,7 @@
 
 #include "decay_inputs.h"
 #include "host_error.h"
+#include "shown_text.h"
 #include "inventory_lines.h"
 #include "library.h"
 #include "materials.h"
@@ -114,7 +115,7 @@ int32_t rphost_parse_nuclide(const char* text, const char* what, int32_t* z, int
             id = ResolveNuclideName(*lib, name, label);
         } else {
             auto parsed = ParseNuclideName(name);
-            if (!parsed) throw InputError(label + ": not a nuclide name: '" + name + "'");
+            if (!parsed) throw InputError(label + ": not a nuclide name: '" + ShownText(name) + "'");
             id = *parsed;
         }
         *z = id.z;
@@ -187,6 +188,16 @@ int32_t rphost_grams_of_amount(int32_t z, int32_t a, int32_t i, double value, in
 int32_t rphost_decay_status_text(int32_t status, char* text, int32_t capacity) {
     return Guarded(nullptr, 0, [&]() -> int32_t {
         const std::string meaning = DecayStatusText(status);
+        WriteText(meaning, text, capacity);
+        return static_cast<int32_t>(meaning.size());
+    });
+}
+
+int32_t rphost_decay_failure_text(int32_t status, int32_t z, int32_t a, int32_t i, double grams, char* text,
+                                  int32_t capacity) {
+    return Guarded(nullptr, 0, [&]() -> int32_t {
+        const RadphysLibrary* lib = ActiveLibrary();
+        const std::string meaning = lib ? DecayFailureText(*lib, {z, a, i}, grams, status) : DecayStatusText(status);
         WriteText(meaning, text, capacity);
         return static_cast<int32_t>(meaning.size());
     });

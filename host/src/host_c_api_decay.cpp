@@ -10,6 +10,7 @@
 #include "equilibrium_start.h"
 #include "library.h"
 #include "result_units.h"
+#include "shown_text.h"
 
 namespace radphys::host {
 namespace {
@@ -21,7 +22,7 @@ ResultQuantity quantityOf(const std::string& name) {
     if (name == "toxicity") return ResultQuantity::Toxicity;
     if (name == "heat") return ResultQuantity::Heat;
     if (name == "decays") return ResultQuantity::Decays;
-    throw InputError("unknown quantity '" + name + "' (activity, mass, dose, toxicity, heat, decays)");
+    throw InputError("unknown quantity '" + ShownText(name) + "' (activity, mass, dose, toxicity, heat, decays)");
 }
 
 }  // namespace

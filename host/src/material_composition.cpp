@@ -8,6 +8,7 @@
 
 #include "chemical_formula.h"
 #include "host_error.h"
+#include "shown_text.h"
 #include "material_densities.h"
 #include "material_suggestions.h"
 #include "materials.h"
@@ -77,13 +78,13 @@ ResolvedMaterial mixture(const std::string& text) {
         const std::string item = trimmed(text.substr(start, comma - start));
         const size_t eq = item.rfind('=');
         if (item.empty() || eq == std::string::npos || eq == 0 || eq + 1 == item.size())
-            throw InputError("mixture '" + text + "': write MATERIAL=FRACTION,... by mass (water=0.6,concrete=0.4), "
+            throw InputError("mixture '" + ShownText(text) + "': write MATERIAL=FRACTION,... by mass (water=0.6,concrete=0.4), "
                              "not '" + item + "'");
         const std::string name = trimmed(item.substr(0, eq)), share = trimmed(item.substr(eq + 1));
         double fraction = -1;
         const auto [end, ec] = std::from_chars(share.data(), share.data() + share.size(), fraction);
         if (ec != std::errc() || end != share.data() + share.size() || !(fraction > 0 && fraction <= 1))
-            throw InputError("mixture '" + text + "': the mass fraction of " + name +
+            throw InputError("mixture '" + ShownText(text) + "': the mass fraction of " + name +
                              " must be a number above 0 and at most 1, not '" + share + "'");
         const ResolvedMaterial part = single(name);
         for (const MaterialComponent& c : part.components) byRow[c.row] += fraction * c.massFraction;
@@ -95,7 +96,7 @@ ResolvedMaterial mixture(const std::string& text) {
         start = comma + 1;
     }
     if (std::fabs(sum - 1.0) > kMixtureFractionTolerance)
-        throw InputError("mixture '" + text + "': the mass fractions add up to " + FormatNumber(sum, 6) +
+        throw InputError("mixture '" + ShownText(text) + "': the mass fractions add up to " + FormatNumber(sum, 6) +
                          ", not 1; give every component's share of the mass");
     ResolvedMaterial m;
     for (const auto& [row, w] : byRow) m.components.push_back({row, w / sum});
@@ -126,12 +127,12 @@ ResolvedMaterial single(const std::string& raw) {
         try {
             return fromFormula(text);
         } catch (const InputError& e) {
-            throw InputError(std::string(e.what()) + "; nor is '" + text + "' a material name (radphys mu --list)" +
+            throw InputError(std::string(e.what()) + "; nor is '" + ShownText(text) + "' a material name (radphys mu --list)" +
                              SuggestionText(text));
         }
     }
     const std::string hint = SuggestionText(text);
-    throw InputError("unknown material '" + text + "'" + (hint.empty() ? ": give" : hint + " Or give") +
+    throw InputError("unknown material '" + ShownText(text) + "'" + (hint.empty() ? ": give" : hint + " Or give") +
                      " a name (lead, water, concrete, carbon-steel; radphys mu --list), a formula (H2O, "
                      "CaCO3, Ca(OH)2, CuSO4*5H2O) or a mixture by mass (water=0.6,concrete=0.4)");
 }

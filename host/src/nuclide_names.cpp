@@ -1,9 +1,12 @@
 #include "nuclide_names.h"
 
+#include "nuclide_data.h"
+
 #include <cctype>
 #include <cstdio>
 
 #include "host_error.h"
+#include "shown_text.h"
 #include "library.h"
 #include "name_separators.h"
 #include "units.h"
@@ -136,15 +139,15 @@ std::optional<NuclideIdentity> ParseNuclideName(const std::string& text) {
 NuclideIdentity ResolveNuclideName(const RadphysLibrary& lib, const std::string& text, const std::string& what) {
     auto spelling = ReadNuclideName(text);
     if (!spelling)
-        throw InputError(what + ": not a nuclide name: '" + text +
+        throw InputError(what + ": not a nuclide name: '" + ShownText(text) +
                          "' (write e.g. Co-60, cs137, 137Cs, Tc-99m, Hf-178m2, Ir-192n)");
     NuclideIdentity id = spelling->id;
     if (!spelling->bareMetastable || !lib.HALFLIFE) return id;
     const bool first = lib.HALFLIFE(id.z, id.a, 1) >= 0;
     const bool second = lib.HALFLIFE(id.z, id.a, 2) >= 0;
     if (first && second) {
-        const std::string m1 = NuclideName(id.z, id.a, 1) + "1", m2 = NuclideName(id.z, id.a, 2);
-        throw InputError(what + ": '" + text + "' could be " + m1 + " (half-life " +
+        const std::string m1 = NuclideName(id.z, id.a, 1), m2 = NuclideName(id.z, id.a, 2);
+        throw InputError(what + ": '" + ShownText(text) + "' could be " + m1 + " (half-life " +
                          ReadableTime(lib.HALFLIFE(id.z, id.a, 1)) + ") or " + m2 + " (half-life " +
                          ReadableTime(lib.HALFLIFE(id.z, id.a, 2)) +
                          "); the data set numbers isomers by excitation energy, so write m1 or m2");
@@ -159,7 +162,10 @@ std::string NuclideName(int32_t z, int32_t a, int32_t i) {
     if (name.empty()) name.append("Z").append(std::to_string(z));
     name.append("-").append(std::to_string(a));
     if (i >= 1) name.append("m");
-    if (i > 1) name.append(std::to_string(i));
+    // "m" alone only where the data set holds one isomer: where it holds a
+    // second, a bare "m" is refused as ambiguous on reading, so the first
+    // is written "m1" and every name printed reads back as itself.
+    if (i > 1 || (i == 1 && InDataSet({z, a, 2}))) name.append(std::to_string(i));
     return name;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host_error.h"
+#include "shown_text.h"
 #include "nuclides/nuclide_lookup.h"
 #include "nuclides/nuclide_table.h"
 #include "units.h"
@@ -66,7 +67,7 @@ const std::vector<Named>& atomUnits() {
 }
 
 [[noreturn]] void unknown(const std::string& what, const std::string& text, const char* accepted) {
-    throw InputError(what + ": unknown unit '" + text + "' (" + accepted + ")");
+    throw InputError(what + ": unknown unit '" + ShownText(text) + "' (" + accepted + ")");
 }
 
 ResultUnit fromQuantity(const Quantity& q) {

@@ -1,5 +1,7 @@
 #include "units.h"
 
+#include "shown_text.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <cstdlib>
 
 #include "host_error.h"
+#include "shown_text.h"
 
 namespace radphys::host {
 namespace {
@@ -207,7 +210,7 @@ bool findSpelling(const std::vector<Spelling>& units, const std::string& unit, c
         for (const Spelling* m : matches) options.push_back(m->shown);
         const std::string last = options.back();
         options.pop_back();
-        throw InputError(what + ": '" + text + "': the unit '" + unit + "' could be " + listOf(options) + " or " +
+        throw InputError(what + ": '" + ShownText(text) + "': the unit '" + ShownText(unit) + "' could be " + listOf(options) + " or " +
                          last + "; write it with the right capitals");
     }
     found = *matches.front();
@@ -216,7 +219,7 @@ bool findSpelling(const std::vector<Spelling>& units, const std::string& unit, c
 
 [[noreturn]] void unknownUnit(Dimension d, const std::string& unit, const std::string& what,
                               const std::string& text) {
-    throw InputError(what + ": unknown " + DimensionName(d) + " unit '" + unit + "' in '" + text + "' (use " +
+    throw InputError(what + ": unknown " + DimensionName(d) + " unit '" + ShownText(unit) + "' in '" + ShownText(text) + "' (use " +
                      listOf(AcceptedUnits(d)) + ")");
 }
 
@@ -261,8 +264,13 @@ std::pair<double, std::string> splitNumber(const std::string& text, const std::s
     char* end = nullptr;
     errno = 0;
     const double v = digitFirst && !hex ? std::strtod(begin, &end) : 0.0;
-    if (!digitFirst || hex || end == begin || errno == ERANGE || !std::isfinite(v))
-        throw InputError(what + ": not a number: '" + text + "'");
+    if (!digitFirst || hex || end == begin) throw InputError(what + ": not a number: '" + ShownText(text) + "'");
+    // strtod's range error: beyond the largest double is refused in words;
+    // below the smallest normal one it has rounded to the nearest double
+    // (a subnormal, or 0), which is the number as well as a double holds it.
+    if ((errno == ERANGE && std::fabs(v) > 1) || !std::isfinite(v)) {
+        throw InputError(what + ": '" + ShownText(text) + "' is beyond the largest number (about 1.8e308)");
+    }
     return {v, trimmed(std::string(end))};
 }
 
@@ -362,7 +370,7 @@ Quantity ParseQuantity(const std::string& text, Dimension d, const std::string& 
         // Zero is zero in any unit; any other bare energy would be a guess.
         if (d == Dimension::Energy && number != 0.0) {
             const std::string n = trimmed(normal);
-            throw InputError(what + ": '" + text + "' has no unit; an energy needs one, e.g. " + n + "keV or " +
+            throw InputError(what + ": '" + ShownText(text) + "' has no unit; an energy needs one, e.g. " + n + "keV or " +
                              n + "eV");
         }
         Quantity q;
@@ -373,7 +381,7 @@ Quantity ParseQuantity(const std::string& text, Dimension d, const std::string& 
     }
     Quantity q = unitOf(unit, d, what, text);
     q.value = number * q.factor;
-    if (!std::isfinite(q.value)) throw InputError(what + ": '" + text + "' is too large");
+    if (!std::isfinite(q.value)) throw InputError(what + ": '" + ShownText(text) + "' is too large");
     return q;
 }
 
@@ -393,11 +401,11 @@ Amount ParseAmount(const std::string& text, const std::string& what) {
         a.unit = s.shown;
         a.isActivity = true;
     } else {
-        throw InputError(what + ": unknown unit '" + unit + "' in '" + text + "' (a mass: " +
+        throw InputError(what + ": unknown unit '" + ShownText(unit) + "' in '" + ShownText(text) + "' (a mass: " +
                          listOf(AcceptedUnits(Dimension::Mass)) + "; or an activity: " +
                          listOf(AcceptedUnits(Dimension::Activity)) + ")");
     }
-    if (!std::isfinite(a.value)) throw InputError(what + ": '" + text + "' is too large");
+    if (!std::isfinite(a.value)) throw InputError(what + ": '" + ShownText(text) + "' is too large");
     return a;
 }
 
@@ -419,7 +427,7 @@ double ParseMassGrams(const std::string& text, const std::string& what) {
 
 double ParsePlainNumber(const std::string& text, const std::string& what) {
     auto [v, unit] = splitNumber(NormaliseTyping(text), what);
-    if (!unit.empty()) throw InputError(what + ": not a plain number: '" + text + "'");
+    if (!unit.empty()) throw InputError(what + ": not a plain number: '" + ShownText(text) + "'");
     return v;
 }
 
@@ -430,7 +438,7 @@ int ParseInteger(const std::string& text, const std::string& what) {
     errno = 0;
     const long v = std::strtol(begin, &end, 10);
     if (t.empty() || end == begin || *end != '\0' || errno == ERANGE || v < -2147483647L || v > 2147483647L)
-        throw InputError(what + ": not a whole number: '" + text + "'");
+        throw InputError(what + ": not a whole number: '" + ShownText(text) + "'");
     return static_cast<int>(v);
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <exception>
 #include <map>
+#include <mutex>
+#include <numeric>
 #include <thread>
 
 #include "buildup_choice.h"
@@ -394,7 +396,22 @@ std::vector<double> BuildupColumn(const GpMaterial& gp, double energyEv, const s
 
 }  // namespace
 
-VolumeDoseResult VolumeDose(const RadphysLibrary& lib, const VolumeModel& m, int threads) {
+// The k-th detector to compute: in order, or along a stride coprime to n
+// near n / golden ratio, which visits every index once and spreads the first
+// ones over the whole list.
+static size_t DetectorOrder(size_t k, size_t n, size_t stride) {
+    // In 128 bits: k * stride overflows 64 bits for lists beyond 4e9.
+    return stride == 0 ? k : static_cast<size_t>(static_cast<unsigned __int128>(k) * stride % n);
+}
+
+static size_t SpreadStride(size_t n) {
+    if (n < 3) return 0;
+    size_t s = static_cast<size_t>(static_cast<double>(n) * 0.6180339887498949);
+    while (std::gcd(s, n) != 1) ++s;
+    return s;
+}
+
+VolumeDoseResult VolumeDose(const RadphysLibrary& lib, const VolumeModel& m, int threads, const RunControl& control) {
     CheckModel(m);
     VolumeDoseResult result;
     result.response = m.response;
@@ -486,13 +503,22 @@ VolumeDoseResult VolumeDose(const RadphysLibrary& lib, const VolumeModel& m, int
     std::atomic<size_t> next{0};
     std::exception_ptr failure;
     std::atomic<bool> failed{false};
+    std::mutex reporting;
+    const size_t stride = control.spreadOrder ? SpreadStride(n) : 0;
     auto work = [&]() {
         try {
             Scratch sc;
             sc.chord.assign(K, 0.0);
             sc.byChoice.assign(K + 2, 0.0);
-            for (size_t k = next++; k < n && !failed; k = next++) {
+            for (size_t j = next++; j < n && !failed; j = next++) {
+                if (control.stop && control.stop->load()) break;
+                const size_t k = DetectorOrder(j, n, stride);
                 result.detectors[k] = ComputeDetector(g, prepared, m.detectors[k], m.tolerance, m.rayBudget, sc);
+                result.detectors[k].computed = true;
+                if (control.detectorDone) {
+                    const std::lock_guard<std::mutex> lock(reporting);
+                    control.detectorDone(k, result.detectors[k]);
+                }
             }
         } catch (...) {
             if (!failed.exchange(true)) failure = std::current_exception();
@@ -506,6 +532,7 @@ VolumeDoseResult VolumeDose(const RadphysLibrary& lib, const VolumeModel& m, int
         for (std::thread& t : pool) t.join();
     }
     if (failure) std::rethrow_exception(failure);
+    for (const DetectorDose& d : result.detectors) result.interrupted = result.interrupted || !d.computed;
     return result;
 }
 

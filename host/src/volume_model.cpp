@@ -22,9 +22,32 @@ void RequirePositive(double v, const std::string& label, const char* what) {
     }
 }
 
+void RequireWithinReach(double v, double reach, const std::string& label, const char* what);
+
+void RequireSize(double v, const std::string& label, const char* what) {
+    RequirePositive(v, label, what);
+    RequireWithinReach(v, 2 * kMaxModelCoordinateCm, label, what);
+}
+
 void RequireFinite(Vec3 v, const std::string& label, const char* what) {
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
         throw InputError(label + ": the " + std::string(what) + " must be three finite numbers (cm)");
+    }
+    for (int a = 0; a < 3; ++a) {
+        if (std::fabs(v[a]) > kMaxModelCoordinateCm) {
+            throw InputError(label + ": the " + std::string(what) + " (" + FormatNumber(v[a]) +
+                             " cm) lies beyond the 1e9 cm from the origin that a model may reach (double "
+                             "precision would lose faces and distances to rounding)");
+        }
+    }
+}
+
+// A face, an end or a size: within the reach of the model's coordinates.
+void RequireWithinReach(double v, double reach, const std::string& label, const char* what) {
+    if (std::fabs(v) > reach) {
+        throw InputError(label + ": the " + std::string(what) + " (" + FormatNumber(v) + " cm) is beyond " +
+                         FormatNumber(reach) + " cm, the reach of a model (double precision would lose faces "
+                         "and distances to rounding)");
     }
 }
 
@@ -158,18 +181,18 @@ void CheckModel(const VolumeModel& m) {
         RequireFinite(s.center, s.label, "center");
         switch (s.shape) {
             case SourceShape::kPoint: break;
-            case SourceShape::kLine: RequirePositive(s.length, s.label, "length"); break;
-            case SourceShape::kDisk: RequirePositive(s.radius, s.label, "radius"); break;
+            case SourceShape::kLine: RequireSize(s.length, s.label, "length"); break;
+            case SourceShape::kDisk: RequireSize(s.radius, s.label, "radius"); break;
             case SourceShape::kBox:
-                RequirePositive(s.dimensions.x, s.label, "width along x");
-                RequirePositive(s.dimensions.y, s.label, "width along y");
-                RequirePositive(s.dimensions.z, s.label, "width along z");
+                RequireSize(s.dimensions.x, s.label, "width along x");
+                RequireSize(s.dimensions.y, s.label, "width along y");
+                RequireSize(s.dimensions.z, s.label, "width along z");
                 break;
             case SourceShape::kCylinder:
-                RequirePositive(s.radius, s.label, "radius");
-                RequirePositive(s.length, s.label, "length");
+                RequireSize(s.radius, s.label, "radius");
+                RequireSize(s.length, s.label, "length");
                 break;
-            case SourceShape::kSphere: RequirePositive(s.radius, s.label, "radius"); break;
+            case SourceShape::kSphere: RequireSize(s.radius, s.label, "radius"); break;
         }
         if (s.filled && !IsVolume(s.shape)) {
             throw InputError(s.label + ": a " + std::string(SourceShapeName(s.shape)) +
@@ -185,17 +208,19 @@ void CheckModel(const VolumeModel& m) {
                     throw InputError(s.label + ": a slab needs from < to (cm; got from " + FormatNumber(s.from) +
                                      ", to " + FormatNumber(s.to) + ")");
                 }
+                RequireWithinReach(s.from, kMaxModelCoordinateCm, s.label, "face 'from'");
+                RequireWithinReach(s.to, kMaxModelCoordinateCm, s.label, "face 'to'");
                 break;
             case ShieldShape::kBox:
                 RequireFinite(s.center, s.label, "center");
-                RequirePositive(s.dimensions.x, s.label, "width along x");
-                RequirePositive(s.dimensions.y, s.label, "width along y");
-                RequirePositive(s.dimensions.z, s.label, "width along z");
+                RequireSize(s.dimensions.x, s.label, "width along x");
+                RequireSize(s.dimensions.y, s.label, "width along y");
+                RequireSize(s.dimensions.z, s.label, "width along z");
                 break;
             case ShieldShape::kCylinderShell:
             case ShieldShape::kSphereShell:
                 RequireFinite(s.center, s.label, "center");
-                RequirePositive(s.outerRadius, s.label, "outer radius");
+                RequireSize(s.outerRadius, s.label, "outer radius");
                 if (!(s.innerRadius >= 0 && s.innerRadius < s.outerRadius)) {
                     throw InputError(s.label + ": the inner radius must be 0 or more and below the outer radius (got " +
                                      FormatNumber(s.innerRadius) + " and " + FormatNumber(s.outerRadius) + " cm)");
@@ -203,6 +228,7 @@ void CheckModel(const VolumeModel& m) {
                 if (s.shape == ShieldShape::kCylinderShell && (!(s.length >= 0) || !std::isfinite(s.length))) {
                     throw InputError(s.label + ": the length must be a positive number of cm (or left out: endless)");
                 }
+                RequireWithinReach(s.length, 2 * kMaxModelCoordinateCm, s.label, "length");
                 break;
         }
         bodies.push_back({BodyOf(s), s.label});
@@ -225,12 +251,7 @@ void CheckModel(const VolumeModel& m) {
 
 std::string DetectorProblem(const VolumeModel& m, Vec3 q) {
     auto inside = [&](const Body& body, const std::string& label) -> std::string {
-        const Bounds box = BoundsOf(body);
-        double scale = 1;
-        for (int a = 0; a < 3; ++a) {
-            if (std::isfinite(box.high[a] - box.low[a])) scale = std::max(scale, box.high[a] - box.low[a]);
-        }
-        if (StrictlyInside(body, q, 1e-9 * scale)) {
+        if (StrictlyInside(body, q, kSurfaceMarginCm)) {
             return " lies inside " + label +
                    " (a detector must be outside every source and shield; on a surface counts as outside)";
         }
@@ -242,8 +263,7 @@ std::string DetectorProblem(const VolumeModel& m, Vec3 q) {
             if (!p.empty()) return p;
             continue;
         }
-        const double size = std::max({1.0, s.length, s.radius});
-        if (DistanceToThinSource(s, q) <= 1e-9 * size) {
+        if (DistanceToThinSource(s, q) <= kSurfaceMarginCm) {
             return " lies on " + s.label + " (a " + std::string(SourceShapeName(s.shape)) +
                    " source): the dose rate there is infinite";
         }

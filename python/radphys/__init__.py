@@ -29,13 +29,17 @@ not hide:
   - the decay store: no function leaves anything in it for another to read
     (:func:`decay` and :func:`spectrum` fill it and clear it again), so each
     gives the same result whatever ran before it; :func:`spectrum` without a
-    result uses the mixture of the last :func:`decay` call;
+    result uses the mixture of the last :func:`decay` call made in the same
+    thread;
   - the loaded shield (:class:`Shield` loads its own before each call) and the
     build-up table (:class:`BuildupTable` reloads itself when another was
     loaded through this package);
   - the Taylor coefficient slots (:func:`load_taylors`).
 Every function holds one package-wide lock (:func:`library_lock`) around its
-library calls, so threads are safe; ``raw`` calls are not locked.
+library calls, so threads are safe; ``raw`` calls are not locked. A fork
+(``multiprocessing`` on Linux) waits for the call under way and gives the
+child a free lock. Integer arguments (``threads``, ``points``, ...) must be
+whole numbers in range: 2**32 or 1.9 is refused, never wrapped or cut.
 
 Errors are exceptions, never sentinel values: :class:`InputError` for
 arguments that cannot be used, :class:`NuclideNotFoundError` for a nuclide

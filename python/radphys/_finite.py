@@ -17,6 +17,7 @@ Three guards, each in one place:
 """
 
 import math
+import operator
 import numbers
 
 from .errors import ExportError, InputError
@@ -56,3 +57,26 @@ def export_result_check(export):
                               "the library returned %r, which is no result" % result)
         return result
     return check
+
+
+#: The range of the C interface's 32-bit integers.
+INT32_MIN, INT32_MAX = -2**31, 2**31 - 1
+
+
+def whole_number(value, what, low=INT32_MIN, high=INT32_MAX, error=InputError):
+    """``value`` as a Python int from ``low`` to ``high``, checked before it
+    reaches C: ctypes would wrap 2**32 into 0 and 2**64 + 5 into 5, and
+    ``int()`` would cut 1.9 to 1. An int (or anything with ``__index__``,
+    numpy's integers) or a float with no fraction is taken; a bool, a
+    fraction, NaN, a string or a number outside the range is refused."""
+    if isinstance(value, bool):
+        raise error("%s must be a whole number, not %r" % (what, value))
+    try:
+        number = operator.index(value)
+    except TypeError:
+        if not (isinstance(value, numbers.Real) and math.isfinite(value) and float(value).is_integer()):
+            raise error("%s must be a whole number, not %r" % (what, value)) from None
+        number = int(value)
+    if not low <= number <= high:
+        raise error("%s must lie from %d to %d, not %r" % (what, low, high, value))
+    return number

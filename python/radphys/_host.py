@@ -46,6 +46,7 @@ _SIGNATURES = {
     "rphost_grams_of_amount": (_c_int32, [_c_int32, _c_int32, _c_int32, ctypes.c_double, _c_int32, _c_char_p,
                                           _p_double, _c_char_p, _c_int32]),
     "rphost_decay_status_text": (_c_int32, [_c_int32, _c_char_p, _c_int32]),
+    "rphost_decay_failure_text": (_c_int32, [_c_int32, _c_int32, _c_int32, _c_int32, ctypes.c_double, _c_char_p, _c_int32]),
     "rphost_inventory_spectrum": (_c_int32, [_p_int32, _p_int32, _p_int32, _p_double, _c_int32, _c_int32,
                                              _p_double, _p_double, _c_int32, _p_int32, _c_char_p, _c_int32]),
     "rphost_material_entry": (_c_int32, [_c_int32, _p_int32, _c_char_p, _c_int32, _c_char_p, _c_int32,
@@ -263,3 +264,11 @@ def inventory_spectrum(members, gamma_only):
     if status < 0:
         raise ExportError("GETPHOTONS", -2, "inventory spectrum", message.value.decode("utf-8", "replace"))
     return [(energies[k], yields[k]) for k in range(status)]
+
+
+def decay_failure_text(status, nuclide, grams):
+    """DECAY's failure for one parent (a Nuclide) of ``grams``, naming the
+    cause where the amount shows it (an amount below what the table lists)."""
+    text = ctypes.create_string_buffer(512)
+    host().decay_failure_text(int(status), nuclide.z, nuclide.a, nuclide.i, float(grams), text, 512)
+    return text.value.decode("utf-8", "replace")

@@ -180,6 +180,29 @@ _lock = threading.RLock()
 _library = None
 
 
+# A fork (multiprocessing's default start on Linux, os.fork) copies the lock
+# as it stands: taken by a thread that does not exist in the child, it would
+# stay held there and every call in the child would wait for ever. So a fork
+# first waits for the call under way to end (the child then starts with the
+# library's state whole, not half-written), and the child gets a fresh lock.
+def _before_fork():
+    _lock.acquire()
+
+
+def _after_fork_in_parent():
+    _lock.release()
+
+
+def _after_fork_in_child():
+    global _lock
+    _lock = threading.RLock()
+
+
+if hasattr(os, "register_at_fork"):
+    os.register_at_fork(before=_before_fork, after_in_parent=_after_fork_in_parent,
+                        after_in_child=_after_fork_in_child)
+
+
 @contextlib.contextmanager
 def library_lock():
     """Holds the package's lock on the library for the ``with`` block.

@@ -10,6 +10,7 @@ import ctypes
 from collections import namedtuple
 
 from . import _host, _library
+from ._finite import INT32_MAX, whole_number
 from .errors import InputError, NuclideNotFoundError
 from .nuclides import parse_nuclide
 
@@ -30,7 +31,7 @@ def _text(nuclide, max_depth, form):
     n = parse_nuclide(nuclide)
     if max_depth is not None and (isinstance(max_depth, bool) or int(max_depth) != max_depth or max_depth < 1):
         raise InputError("max_depth must be a whole number of generations, 1 or more, not %r" % (max_depth,))
-    depth = -1 if max_depth is None else int(max_depth)
+    depth = -1 if max_depth is None else whole_number(max_depth, "max_depth", 1, INT32_MAX)
     h = _host.host()
     fn = h.cdll.rphost_decay_chain
     if fn.argtypes is None:

@@ -12,6 +12,7 @@ lock for the whole sequence, so threads cannot interleave.
 import ctypes
 import math
 import re
+import threading
 import warnings
 
 import numbers
@@ -388,8 +389,7 @@ def decay(inventory, end, points=11, start=0.0, quantity="activity", unit=None, 
     if unit is not None:
         result = result.in_unit(unit)
     result.time_unit = _unit_of_end(end)
-    global _last_mixture
-    result._mixture = _last_mixture = (tuple(parents), start_s, end_s, points)
+    result._mixture = _last.mixture = (tuple(parents), start_s, end_s, points)
     return result
 
 
@@ -416,8 +416,16 @@ def _unit_of_end(end):
 
 
 # The mixture and grid of the last decay() call, for radphys.spectrum()
-# without arguments. Only decay() sets it (Inventory.decay does not).
-_last_mixture = None
+# without arguments. Only decay() sets it (Inventory.decay does not). One per
+# thread: two threads alternating decay() and spectrum() each get the
+# spectrum of their own decay (passing the result, spectrum(result), needs
+# no remembered state at all).
+_last = threading.local()
+
+
+def last_mixture():
+    """The mixture of this thread's last decay() call, or None."""
+    return getattr(_last, "mixture", None)
 
 
 def fill_decay_store(parents, start_s, end_s, points, mode=2, quantity="activity", table=None):
@@ -437,7 +445,8 @@ def fill_decay_store(parents, start_s, end_s, points, mode=2, quantity="activity
             table[c] = 0.0  # a failed call writes nothing: no code tells a status
         count = run(table, parent.z, parent.a, parent.i, grams, start_s, end_s, points, mode)
         if count < 0 or (count in _STATUSES and table[count] == 0.0):
-            raise ExportError("DECAY", count, "decaying %s" % parent.name, _host.decay_status_text(count))
+            raise ExportError("DECAY", count, "decaying %s" % parent.name,
+                              _host.decay_failure_text(count, parent, grams))
         if count > 0 and table[1] == 0.0:
             # Columns counted but no codes written: the library leaves the
             # table empty for an output mode it does not know.

@@ -40,7 +40,8 @@ CODES = {
         -4: "remembered number of time points below 1 or above 1000",
         -5: "remembered start/end times inconsistent (start after end, or negative)",
         -6: "time grid or mode differs from the remembered one (decay store cleared)",
-        -8: "atoms lost: the chain lists more nuclides than the 98 a merge carries",
+        -8: "mass balance failed: part of the mass left the table (an amount at or below 1e-25 g, a fission "
+            "share, a chain member with Z of 100 or more, or more than 98 nuclides for one parent)",
         -15: "the mixture would need more than 300 result columns (nothing changed)",
         93: "the chain needs more than 300 decay paths or 100 generations",
         98: "the parent or a daughter is absent from the data set",

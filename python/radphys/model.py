@@ -27,9 +27,11 @@ import ctypes
 import json
 import math
 import os
+import stat
 from collections import namedtuple
 
 from . import _host, _library
+from ._finite import whole_number
 from .shielded_dose import ShieldingError
 
 __all__ = ["Model", "ModelDoseRates", "DetectorRate"]
@@ -48,6 +50,10 @@ _SIGNATURES = {
 #: whether it ``converged`` to the tolerance asked for, and the
 #: ``buildup_material`` whose factors carried most of the rate.
 DetectorRate = namedtuple("DetectorRate", "x y z total uncollided tolerance converged buildup_material")
+
+#: Bytes of a model file read at most: one past the reader's file-size limit
+#: (16 MB), which then refuses the text with its own message.
+_READ_AT_MOST = (16 << 20) + 1
 
 
 def _functions():
@@ -185,11 +191,30 @@ class Model:
     def from_yaml(cls, path):
         """The model in the YAML (or JSON) file at ``path``, read by the same
         reader as ``radphys model`` (errors name the file and the line)."""
-        with open(path, "rb") as f:
-            text = f.read().decode("utf-8")
+        name = os.fspath(path)
+        shown = name if len(name) <= 80 else name[:80] + "... (%d characters)" % len(name)
+        try:
+            st = os.stat(path)
+            if stat.S_ISDIR(st.st_mode):
+                raise ShieldingError("'%s' is a directory, not a model file" % shown)
+            if not stat.S_ISREG(st.st_mode):
+                raise ShieldingError("'%s' is not a regular file (a FIFO, a device, a socket): a model is read "
+                                     "from a file, whose size is known before it is read" % shown)
+            with open(path, "rb") as f:
+                # The reader refuses a text beyond its file-size limit (16 MB)
+                # with its own message; no more than one byte past it is read.
+                data = f.read(_READ_AT_MOST)
+        except OSError as e:
+            raise ShieldingError("cannot read the model file '%s': %s" % (shown, e.strerror or e)) from None
+        try:
+            text = data.decode("utf-8")
+        except UnicodeDecodeError as e:
+            line = data.count(b"\n", 0, e.start) + 1
+            raise ShieldingError("%s:%d: not UTF-8 text (byte 0x%02x): a model file is YAML or JSON text"
+                                 % (shown, line, data[e.start])) from None
         m = cls()
         m._text = text
-        m._name = os.fspath(path)
+        m._name = name
         # The keys are kept for plotting; the text itself is what is computed.
         try:
             loaded = json.loads(text)
@@ -228,10 +253,17 @@ class Model:
         """The rate at every detector, a :class:`ModelDoseRates`; ``threads``
         0 uses every core. Raises ShieldingError for a model that cannot be
         computed (the message names the key and, from a file, the line)."""
+        threads = whole_number(threads, "threads (0: every core)", 0, 1024, ShieldingError)
         cdll = _functions()
-        text = self.to_json().encode("utf-8")
+        text = self.to_json()
+        if "\0" in text:
+            # The C interface reads the text up to its first NUL: what follows
+            # would be left out without a word.
+            raise ShieldingError("%s:%d: a NUL character: a model file is text (YAML or JSON)"
+                                 % (self._name, text.count("\n", 0, text.index("\0")) + 1))
+        text = text.encode("utf-8")
         with _library.library_lock():
-            count = _call(cdll.rphost_model_run, text, self._name.encode("utf-8"), int(threads))
+            count = _call(cdll.rphost_model_run, text, self._name.encode("utf-8"), threads)
             unit = ctypes.create_string_buffer(32)
             tolerance = _c_double()
             _call(cdll.rphost_model_unit, unit, 32, ctypes.byref(tolerance))

@@ -16,6 +16,7 @@ that nuclide, and refused with both named otherwise.
 from typing import NamedTuple
 
 from . import _host
+from ._finite import whole_number
 from .errors import NuclideNameError
 
 #: The sink of spontaneous fission in the decay tables, (110, 270, 0).
@@ -45,7 +46,7 @@ class Nuclide(_Identity):
         for value in (z, a, i):
             if not _is_integer(value):
                 raise NuclideNameError("Z, A and I are whole numbers, not %r" % ((z, a, i),))
-        return super().__new__(cls, int(z), int(a), int(i))
+        return super().__new__(cls, *(whole_number(v, "Z, A and I", error=NuclideNameError) for v in (z, a, i)))
 
     @property
     def name(self):

@@ -172,11 +172,11 @@ def spectrum(result=None, kind="all", min_energy=None):
     if kind not in ("all", "gamma"):
         raise InputError("kind must be 'all' or 'gamma' for an inventory spectrum, not %r" % (kind,))
     if result is None:
-        mixture = decay_chain._last_mixture
+        mixture = decay_chain.last_mixture()
         if mixture is None:
             raise InputError("spectrum() gives the photons of a decayed mixture: call radphys.decay(...) "
-                             "first, or pass its result (spectrum(result)); Inventory(...).spectrum() "
-                             "needs no decay")
+                             "first in this thread, or pass its result (spectrum(result)); "
+                             "Inventory(...).spectrum() needs no decay")
     else:
         mixture = getattr(result, "_mixture", None)
         if mixture is None:

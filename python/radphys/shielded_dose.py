@@ -21,6 +21,7 @@ import math
 from collections import namedtuple
 
 from . import _host, _library, buildup
+from ._finite import INT32_MAX, whole_number
 from .coefficients import _components, material_row
 from .errors import RadphysError
 from .nuclides import parse_nuclide
@@ -295,12 +296,13 @@ def layer_thickness_for(target, source, distance, layers, layer=0, medium="air",
     """
     dimension = {0: "dose rate", 1: "absorbed dose rate", 2: "exposure rate"}[_response(response)]
     target = _number(target, "target", dimension)
+    layer = whole_number(layer, "layer (its index in layers)", 0, INT32_MAX, ShieldingError)
     cdll = _functions()
     thickness = _c_double()
     with _library.library_lock():
         _set_up(cdll, source, distance, layers, medium, buildup, response, daughters)
         try:
-            _call(cdll.rphost_dose_solve_layer, int(layer), target, ctypes.byref(thickness))
+            _call(cdll.rphost_dose_solve_layer, layer, target, ctypes.byref(thickness))
         finally:
             _after_buildup_load()
     return thickness.value

@@ -43,7 +43,11 @@ def test_a_bare_m_is_refused_when_the_data_set_has_two_isomers():
 
 
 def test_names_from_tuples_and_back():
-    assert radphys.nuclide_name((95, 242, 1)) == "Am-242m"
+    # The data set holds a second isomer of Am-242 (14 ms): a bare "m" would be
+    # refused on reading, so the first is written m1 and reads back.
+    assert radphys.nuclide_name((95, 242, 1)) == "Am-242m1"
+    assert radphys.parse_nuclide(radphys.nuclide_name((95, 242, 1))) == (95, 242, 1)
+    assert radphys.nuclide_name((56, 137, 1)) == "Ba-137m"
     assert radphys.nuclide_name("ir192n") == "Ir-192m2"
     assert radphys.nuclide_name(27, 60) == "Co-60"
     assert repr(radphys.Nuclide("Co-60")) == "Nuclide('Co-60': Z=27, A=60, I=0)"

@@ -57,7 +57,7 @@ def test_line_errors():
 def test_inventory_spectrum_after_a_decay(monkeypatch):
     # Before any decay() there is no mixture to speak of: a plain message,
     # not the library's "empty decay store" code.
-    monkeypatch.setattr(radphys.decay_chain, "_last_mixture", None)
+    monkeypatch.setattr(radphys.decay_chain._last, "mixture", None, raising=False)
     with pytest.raises(radphys.InputError, match=r"radphys\.decay"):
         radphys.spectrum()
     result = radphys.decay({"Cs-137": "1 g"}, end=3.15e7, points=2)

@@ -38,7 +38,7 @@ endif()
 
 # Failures carry the status's meaning in words and exit 1 (argument errors
 # are in invocations.cmake).
-foreach(case "Au-173m;--start;1e-6;--end;1e17;--points;40|atoms were lost"
+foreach(case "Au-173m;--start;1e-6;--end;1e17;--points;40|the mass at the end differs from the mass put in"
              "Co-1;--end;1y|not in the data set"
              "Ir-164m;--end;1y|more than 300 decay paths")
   string(REPLACE "|" ";" parts "${case}")

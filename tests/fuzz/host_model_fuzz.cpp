@@ -9,11 +9,15 @@
 // are never written past; a failed run leaves no detector to read.
 //
 // Work is bounded before the run so that one input takes milliseconds, not
-// seconds: models with more detectors, grid points, sources, shields, photon
-// lines or nuclides than the caps below are not run, and the model's own
-// "ray-budget" is set to kFuzzRayBudget when it asks for more (the model is
-// then written back out by yaml-cpp). A text that is not a YAML map goes to
-// the reader as it stands: it must be refused, and cheaply.
+// seconds: the reader itself is handed limits as small as the caps below
+// (detectors, grid points, sources, shields, photon lines, nuclides, file
+// size), and a model beyond them must be refused by the reader with a
+// message that names the limit, before anything is computed: the oracle of
+// the reader's bounds (an abort, a leak or a blown memory limit is a
+// finding). A model within them has its "ray-budget" set to kFuzzRayBudget
+// when it asks for more (written back out by yaml-cpp) and runs through the
+// C interface. A text that is not a YAML map goes to the reader as it
+// stands: it must be refused, and cheaply.
 #include "fuzz/host_model_fuzz.h"
 
 #include <yaml-cpp/yaml.h>
@@ -27,6 +31,9 @@
 #include "fuzz/fuzz_input.h"
 #include "host_c_api.h"
 #include "host_c_api_model.h"
+#include "host_error.h"
+#include "library.h"
+#include "model_file.h"
 
 namespace radphys_fuzz {
 namespace {
@@ -79,6 +86,19 @@ bool SmallEnough(const YAML::Node& root) {
     }
     const YAML::Node shields = root["shields"];
     return !(shields && shields.IsSequence() && shields.size() > kMaxShields);
+}
+
+// The reader's limits at the harness's caps.
+radphys::host::ModelLimits FuzzLimits() {
+    radphys::host::ModelLimits l;
+    l.fileBytes = 1 << 16;
+    l.sources = kMaxSources;
+    l.shields = kMaxShields;
+    l.photonLines = kMaxPhotonLines * kMaxSources;
+    l.nuclides = kMaxNuclides * kMaxSources;
+    l.listedDetectors = kMaxDetectors;
+    l.gridPoints = kMaxDetectors;
+    return l;
 }
 
 // Standard-library and yaml-cpp exception texts that must never reach a
@@ -157,6 +177,21 @@ void FuzzModel(const uint8_t* data, size_t size) {
     const int32_t messageCapacity = capacities[size % 8];
     const int32_t small = capacities[(size / 8) % 8];
 
+    // The reader with the harness's limits: a model beyond them is refused
+    // there, naming the limit, or it is small enough to run.
+    if (const radphys::host::RadphysLibrary* lib = radphys::host::ActiveLibrary()) {
+        try {
+            (void)radphys::host::ParseModel(*lib, text, "fuzz.yaml", FuzzLimits());
+        } catch (const radphys::host::InputError& e) {
+            FUZZ_CHECK(e.what()[0] != '\0' && Plain(e.what(), text), "reader: not a plain message: '%s' for\n%s",
+                       e.what(), text.c_str());
+            const std::string why = e.what();
+            if (why.find("limit") != std::string::npos || why.find("nested more than") != std::string::npos) return;
+        } catch (const std::runtime_error&) {
+            // The library failed (an absent nuclide's lines): the run below
+            // reports it through its status.
+        }
+    }
     try {
         YAML::Node root = YAML::Load(text);
         if (root.IsMap()) {
