@@ -6,6 +6,7 @@
 
 #include "arguments.h"
 #include "command.h"
+#include "detector_parts.h"
 #include "host_error.h"
 #include "model_file.h"
 #include "nuclide_names.h"
@@ -18,7 +19,7 @@ namespace {
 using namespace radphys::host;
 
 const char kHelp[] =
-    "usage: radphys model FILE [--csv] [--threads N]\n"
+    "usage: radphys model FILE [--csv] [--threads N] [--part K/N]\n"
     "\n"
     "Dose rates of volume sources (point, line, disk, box, cylinder, sphere;\n"
     "filled with a material, they absorb their own photons) behind shields\n"
@@ -54,7 +55,11 @@ const char kHelp[] =
     "  --csv         a header and one line per detector: x_cm,y_cm,z_cm,\n"
     "                tolerance,uncollided_UNIT,total_UNIT (the last field is\n"
     "                the rate with build-up in the unit the header names)\n"
-    "  --threads N   threads for the detectors (default: every core)\n";
+    "  --threads N   threads for the detectors (default: every core)\n"
+    "  --part K/N    only the K-th of N equal runs of the detectors, in order\n"
+    "                (for a batch array: the CSVs of parts 1..N joined, the\n"
+    "                header once, are the whole run's byte for byte; see\n"
+    "                radphys merge and docs/distributed.md)\n";
 
 std::string Percent(double fraction) { return FormatNumber(100 * fraction, 2) + " %"; }
 
@@ -68,7 +73,7 @@ int runModel(const RadphysLibrary& lib, const std::vector<std::string>& args) {
                             {reinterpret_cast<const void*>(lib.HALFLIFE), "HALFLIFE"}}) {
         RequireExport(fn, name);
     }
-    const Arguments a = ParseArguments(args, {"--threads"}, {"--csv"});
+    const Arguments a = ParseArguments(args, {"--threads", "--part"}, {"--csv"});
     if (a.positional.size() != 1) throw UsageError{"give one model file (radphys model FILE)"};
     int threads = 0;
     if (const std::string* v = a.value("--threads")) {
@@ -76,9 +81,20 @@ int runModel(const RadphysLibrary& lib, const std::vector<std::string>& args) {
         if (threads < 1 || threads > 1024) throw UsageError{"--threads: a whole number from 1 to 1024"};
     }
     const bool csv = a.has("--csv");
-    const VolumeModel m = ReadModelFile(lib, a.positional[0]);
+    VolumeModel m = ReadModelFile(lib, a.positional[0]);
+    std::string partNote;
+    if (const std::string* v = a.value("--part")) {
+        const auto [part, parts] = ParsePartText(*v);
+        const DetectorPart p = PartOf(m.detectors.size(), part, parts);
+        KeepPart(m, p);
+        partNote = "part " + std::to_string(part) + "/" + std::to_string(parts) + ": " +
+                   (p.begin == p.end ? std::string("no detectors")
+                                     : "detectors " + std::to_string(p.begin + 1) + " to " + std::to_string(p.end)) +
+                   " of " + std::to_string(p.total) + "\n";
+    }
     const VolumeDoseResult r = VolumeDose(lib, m, threads);
     FILE* notes = csv ? stderr : stdout;
+    std::fputs(partNote.c_str(), notes);
     const std::string unit = ResponseUnit(m.response);
 
     if (!csv) {
