@@ -109,8 +109,11 @@ def dose_rates(model, client, chunk_size=None, threads=0, progress=None):
         raise ShieldingError("threads: a whole number from 0 to 1024, not %r" % (threads,))
     parts = min(total, math.ceil(total / chunk_size))
     text, name = model.to_json(), model._name
+    import uuid
     from dask.base import tokenize
-    token = tokenize(text, name, parts, threads)
+    # Keys of this call alone: a map asked for again is computed again, never
+    # confused with the tasks of an earlier call being cancelled.
+    token = tokenize(text, name, parts, threads, uuid.uuid4().hex)
     futures = [client.submit(_part_task, text, name, k, parts, threads or 1, pure=False,
                              key="radphys-dose-map-%s-%d" % (token, k)) for k in range(1, parts + 1)]
     bar = _progress_bar(total, sys.stderr.isatty() if progress is None else progress)

@@ -60,7 +60,8 @@ def test_map_on_the_cluster_equals_the_serial_run_bit_for_bit(client, tank_map):
     assert list(model.dose_rates(threads=2)) == list(serial)
 
 
-def test_a_bad_model_or_chunk_is_refused_before_anything_is_sent(client):
+def test_a_bad_model_or_chunk_is_refused_before_anything_is_sent(client, monkeypatch):
+    monkeypatch.setattr(client, "submit", lambda *a, **k: pytest.fail("a task was sent"))
     overlapping = radphys.Model(
         sources=[{"shape": "sphere", "center": [0, 0, 0], "radius": 10, "material": "water",
                   "photons": [[1.0, 1e9]]}],
@@ -72,7 +73,6 @@ def test_a_bad_model_or_chunk_is_refused_before_anything_is_sent(client):
     for bad in (0, -5, 2.5, True):
         with pytest.raises(radphys.ShieldingError, match="chunk_size"):
             model.dose_rates(client=client, chunk_size=bad)
-    assert not client.who_has()  # nothing was submitted
 
 
 def test_chunk_size_for_keeps_parts_between_the_limits():
