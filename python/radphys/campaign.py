@@ -155,7 +155,7 @@ def read_packages(source):
             continue  # a blank line is no package
         problem = ""
         if len(cells) != len(header):
-            problem = "line %d has %d fields, the header %d" % (number, len(cells), len(header))
+            problem = "%d fields, the header %d" % (len(cells), len(header))
             cells = (cells + [""] * len(header))[:len(header)]
         by = dict(zip(header, (c.strip() for c in cells)))
         ident = by[seen["id"]] or "line %d" % number

@@ -22,12 +22,12 @@ import sys
 
 __all__ = ["dose_rates", "chunk_size_for", "MIN_CHUNK", "MAX_CHUNK"]
 
-#: Fewest and most detectors per task. A task pays about 10 to 20 ms beyond
+#: Fewest and most detectors per task. A task pays some 10 to 30 ms beyond
 #: its detectors (the scheduler's round trip, reading the model, the lines
-#: and coefficients of the sources, the build-up tables), and a detector near
-#: a source costs 1 to 300 ms: 16 detectors make the overhead a few per cent
-#: at worst. The ceiling keeps the work lost with a dying worker small and
-#: leaves the scheduler parts to balance.
+#: and coefficients of the sources, the build-up tables), and a detector
+#: costs 1 ms far from a source to 300 ms beside one: 16 detectors of 20 ms
+#: keep the overhead near 10 %. The ceiling keeps the work lost with a dying
+#: worker small and leaves the scheduler parts to balance.
 MIN_CHUNK = 16
 MAX_CHUNK = 512
 #: Parts per worker thread aimed at, so that fast and slow parts even out.

@@ -100,7 +100,7 @@ BAD_ROWS = [
     ("2020-01-01,80,40,28.6,1.6,-2,10", "an amount is 0 or more"),
     ("2031-06-01,80,40,28.6,1.6,1,10", "its date 2031-06-01 is after the reference date 2030-01-01"),
     ("2020-01-01,80,40,30,1.6,1,10", "overlap"),  # wider than the drum: into its steel wall
-    ("2020-01-01,80,40,28.6,1.6", "has 6 fields, the header 8"),
+    ("2020-01-01,80,40,28.6,1.6", "line 109: 6 fields, the header 8"),
     ("2020-01-01,80,40,28.6,1.6,,", "no nuclide has an amount"),
     ("2020-13-01,80,40,28.6,1.6,1,10", "a date as 2030-01-01"),
     ("2020-01-01,,40,28.6,1.6,1,10", "the parameter fill is empty"),
