@@ -9,6 +9,7 @@
 
 #include "arguments.h"
 #include "command.h"
+#include "detector_parts.h"
 #include "host_error.h"
 #include "model_file.h"
 #include "model_run_watch.h"
@@ -22,7 +23,7 @@ namespace {
 using namespace radphys::host;
 
 const char kHelp[] =
-    "usage: radphys model FILE [--csv] [--threads N] [--limit NAME=N,...]\n"
+    "usage: radphys model FILE [--csv] [--threads N] [--part K/N] [--limit NAME=N,...]\n"
     "\n"
     "Dose rates of volume sources (point, line, disk, box, cylinder, sphere;\n"
     "filled with a material, they absorb their own photons) behind shields\n"
@@ -59,6 +60,10 @@ const char kHelp[] =
     "                tolerance,uncollided_UNIT,total_UNIT (the last field is\n"
     "                the rate with build-up in the unit the header names)\n"
     "  --threads N   threads for the detectors (default: every core)\n"
+    "  --part K/N    only the K-th of N equal runs of the detectors, in order\n"
+    "                (for a batch array: the CSVs of parts 1..N joined, the\n"
+    "                header once, are the whole run's byte for byte; see\n"
+    "                radphys merge and docs/distributed.md)\n"
     "  --limit NAME=N[,NAME=N]  raise what a model file may hold: file-size\n"
     "                (16 MB), sources (1000), shields (1000), photon-lines (10000\n"
     "                in all sources), nuclides (1000), detectors (100000 listed),\n"
@@ -106,7 +111,7 @@ int runModel(const RadphysLibrary& lib, const std::vector<std::string>& args) {
                             {reinterpret_cast<const void*>(lib.HALFLIFE), "HALFLIFE"}}) {
         RequireExport(fn, name);
     }
-    const Arguments a = ParseArguments(args, {"--threads", "--limit"}, {"--csv"});
+    const Arguments a = ParseArguments(args, {"--threads", "--limit", "--part"}, {"--csv"});
     if (a.positional.size() != 1) throw UsageError{"give one model file (radphys model FILE)"};
     int threads = 0;
     if (const std::string* v = a.value("--threads")) {
@@ -124,7 +129,17 @@ int runModel(const RadphysLibrary& lib, const std::vector<std::string>& args) {
             from = comma + 1;
         }
     }
-    const VolumeModel m = ReadModelFile(lib, a.positional[0], limits);
+    VolumeModel m = ReadModelFile(lib, a.positional[0], limits);
+    std::string partNote;
+    if (const std::string* v = a.value("--part")) {
+        const auto [part, parts] = ParsePartText(*v);
+        const DetectorPart p = PartOf(m.detectors.size(), part, parts);
+        KeepPart(m, p);
+        partNote = "part " + std::to_string(part) + "/" + std::to_string(parts) + ": " +
+                   (p.begin == p.end ? std::string("no detectors")
+                                     : "detectors " + std::to_string(p.begin + 1) + " to " + std::to_string(p.end)) +
+                   " of " + std::to_string(p.total) + "\n";
+    }
     VolumeDoseResult r;
     int stoppedBy = 0;
     {
@@ -139,6 +154,7 @@ int runModel(const RadphysLibrary& lib, const std::vector<std::string>& args) {
         stoppedBy = r.interrupted ? watch.signal() : 0;
     }
     FILE* notes = csv ? stderr : stdout;
+    std::fputs(partNote.c_str(), notes);
     const std::string unit = ResponseUnit(m.response);
 
     if (!csv) {

@@ -6,8 +6,9 @@
 # Usage: tools/ci-python-wheel.sh [build-dir]   (default: build, built already)
 #
 # The venv sees the system's site-packages (--system-site-packages) for
-# pytest and numpy from Debian (python3-pytest, python3-numpy); nothing is
-# fetched. The tests run from an empty directory with no PYTHONPATH, and
+# pytest and numpy from Debian (python3-pytest, python3-numpy), and Dask
+# (python3-distributed), whose LocalCluster workers start with the venv's
+# interpreter and so import the installed package too; nothing is fetched. The tests run from an empty directory with no PYTHONPATH, and
 # check that the radphys they import is the venv's, with both libraries
 # inside it.
 set -euo pipefail

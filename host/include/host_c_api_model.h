@@ -32,6 +32,17 @@ int32_t rphost_model_detector(int32_t index, double* values, int32_t* converged,
  * tolerance it was asked for. */
 int32_t rphost_model_unit(char* unit, int32_t unit_capacity, double* tolerance, char* message, int32_t capacity);
 
+/* The number of detectors of the model in `text` (read and checked, not
+ * computed). */
+int32_t rphost_model_count(const char* text, const char* name, char* message, int32_t capacity);
+
+/* As rphost_model_run for part `part` of `parts` of the model's detectors
+ * (detector_parts.h: the part-th of `parts` contiguous runs, 1-based).
+ * Returns the number of detectors of the part; rphost_model_detector then
+ * reads them from 0. */
+int32_t rphost_model_run_part(const char* text, const char* name, int32_t threads, int32_t part, int32_t parts,
+                              char* message, int32_t capacity);
+
 #ifdef __cplusplus
 }
 #endif

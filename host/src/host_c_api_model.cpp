@@ -6,6 +6,7 @@
 #include <string>
 
 #include "c_api_guard.h"
+#include "detector_parts.h"
 #include "host_c_api.h"
 #include "host_error.h"
 #include "library.h"
@@ -84,5 +85,27 @@ extern "C" int32_t rphost_model_unit(char* unit, int32_t unit_capacity, double* 
         WriteText(ResponseUnit(state().result.response), unit, unit_capacity);
         if (tolerance) *tolerance = state().result.tolerance;
         return RPHOST_OK;
+    });
+}
+
+extern "C" int32_t rphost_model_count(const char* text, const char* name, char* message, int32_t capacity) {
+    return Guarded(message, capacity, [&]() -> int32_t {
+        if (!text) throw InputError("no model text");
+        return static_cast<int32_t>(ParseModel(library(), text, name ? name : "model").detectors.size());
+    });
+}
+
+extern "C" int32_t rphost_model_run_part(const char* text, const char* name, int32_t threads, int32_t part,
+                                         int32_t parts, char* message, int32_t capacity) {
+    return Guarded(message, capacity, [&]() -> int32_t {
+        if (!text) throw InputError("no model text");
+        if (threads < 0 || threads > 1024) throw InputError("threads: 0 (every core) to 1024");
+        const RadphysLibrary& lib = library();
+        state().ran = false;
+        VolumeModel m = ParseModel(lib, text, name ? name : "model");
+        KeepPart(m, PartOf(m.detectors.size(), part, parts));
+        state().result = VolumeDose(lib, m, threads);
+        state().ran = true;
+        return static_cast<int32_t>(state().result.detectors.size());
     });
 }

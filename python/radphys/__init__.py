@@ -72,6 +72,7 @@ from .settings import cutoff_at, energy_cutoff, set_energy_cutoff, version
 from .shielding import Shield
 from .shielded_dose import ShieldedDose, ShieldingError, layer_thickness_for, shielded_dose_rate, value_layers
 from .model import DetectorRate, Model, ModelDoseRates
+from .campaign import CampaignResult, read_packages, run_campaign
 
 __version__ = "1.0.1"
 
@@ -85,4 +86,5 @@ __all__ = [
     "NuclideNameError", "numpy_in_use", "parse_nuclide", "QUANTITIES", "RadphysError", "raw",
     "reset_decay_store", "runs", "Runs", "set_energy_cutoff", "Shield", "source_weight", "spectrum",
     "tissue_absorption", "to_base", "toxicity", "unit_factor", "UnitError", "use_numpy", "version",
+    "CampaignResult", "read_packages", "run_campaign",
 ]

@@ -43,6 +43,8 @@ _SIGNATURES = {
     "rphost_model_run": [_c_char_p, _c_char_p, _c_int32],
     "rphost_model_detector": [_c_int32, _p_double, _p_int32, _c_char_p, _c_int32],
     "rphost_model_unit": [_c_char_p, _c_int32, _p_double],
+    "rphost_model_count": [_c_char_p, _c_char_p],
+    "rphost_model_run_part": [_c_char_p, _c_char_p, _c_int32, _c_int32, _c_int32],
 }
 
 #: The rate at one detector: position (cm), ``total`` (with build-up) and
@@ -249,11 +251,39 @@ class Model:
             return self._text
         return json.dumps(self._as_dict())
 
-    def dose_rates(self, threads=0):
+    @classmethod
+    def from_text(cls, text, name="<Model>"):
+        """The model in YAML or JSON ``text``; ``name`` leads the reader's messages."""
+        m = cls()
+        m._text = str(text)
+        m._name = str(name)
+        return m
+
+    def dose_rates(self, threads=0, client=None, chunk_size=None, progress=None):
         """The rate at every detector, a :class:`ModelDoseRates`; ``threads``
         0 uses every core. Raises ShieldingError for a model that cannot be
-        computed (the message names the key and, from a file, the line)."""
+        computed (the message names the key and, from a file, the line).
+
+        With a ``dask.distributed.Client``, the detectors go to the cluster's
+        workers in parts of about ``chunk_size`` detectors (radphys.distributed);
+        the rates come back in detector order, the same to the last bit.
+        ``threads`` is then per task on a worker (0: 1), and ``progress``
+        shows a progress bar (None: when standard error is a terminal).
+        """
         threads = whole_number(threads, "threads (0: every core)", 0, 1024, ShieldingError)
+        if client is not None:
+            from . import distributed
+            return distributed.dose_rates(self, client, chunk_size=chunk_size, threads=threads, progress=progress)
+        return self._part_rates(1, 1, threads)
+
+    def _detector_count(self):
+        """The number of detectors (the model read and checked, not computed)."""
+        cdll = _functions()
+        with _library.library_lock():
+            return _call(cdll.rphost_model_count, self.to_json().encode("utf-8"), self._name.encode("utf-8"))
+
+    def _part_rates(self, part, parts, threads):
+        """The rates of part ``part`` of ``parts`` of the detectors (host library's split)."""
         cdll = _functions()
         text = self.to_json()
         if "\0" in text:
@@ -263,7 +293,11 @@ class Model:
                                  % (self._name, text.count("\n", 0, text.index("\0")) + 1))
         text = text.encode("utf-8")
         with _library.library_lock():
-            count = _call(cdll.rphost_model_run, text, self._name.encode("utf-8"), threads)
+            if parts == 1:
+                count = _call(cdll.rphost_model_run, text, self._name.encode("utf-8"), threads)
+            else:
+                count = _call(cdll.rphost_model_run_part, text, self._name.encode("utf-8"), threads, int(part),
+                              int(parts))
             unit = ctypes.create_string_buffer(32)
             tolerance = _c_double()
             _call(cdll.rphost_model_unit, unit, 32, ctypes.byref(tolerance))
