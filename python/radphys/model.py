@@ -165,11 +165,13 @@ class Model:
     paths), "none", or a material. ``response``: "tissue" (Sv/h),
     "air-kerma" (Gy/h) or "exposure" (R/h). ``tolerance``: relative, 0.005
     by default. ``daughters``: nuclides bring their descendants in
-    equilibrium (never one listed itself).
+    equilibrium (never one listed itself). ``ray_budget``: the most rays per
+    source and detector (the file's ``ray-budget``; None for the reader's
+    default, which is also the most allowed).
     """
 
     def __init__(self, sources=(), shields=(), detectors=(), medium="air", buildup=None, response="tissue",
-                 tolerance=0.005, daughters=True):
+                 tolerance=0.005, daughters=True, ray_budget=None):
         self.sources = [dict(s) for s in sources]
         self.shields = [dict(s) for s in shields]
         self.detectors = detectors if isinstance(detectors, dict) else [list(p) for p in detectors]
@@ -178,6 +180,7 @@ class Model:
         self.response = response
         self.tolerance = tolerance
         self.daughters = daughters
+        self.ray_budget = ray_budget
         self._text = None
         self._name = "<Model>"
 
@@ -216,6 +219,10 @@ class Model:
         d["response"] = self.response
         d["tolerance"] = self.tolerance
         d["daughters"] = bool(self.daughters)
+        if self.ray_budget is not None:
+            # Passed as given: the reader checks it (a whole number from 1 up
+            # to the ceiling) and names the key when it is not.
+            d["ray-budget"] = self.ray_budget
         return d
 
     def to_json(self):
