@@ -73,17 +73,36 @@ def line_stems(energies_ev, yields, ax=None, log=True, min_yield=0.0, label=None
     return ax
 
 
-def decay_curves(times, curves, ax=None, log=True, time_label="time", value_label="value"):
+def decay_curves(times, curves, ax=None, log=True, time_label="time", value_label="value", log_time=False,
+                 decades=10.0, title=None):
     """One curve per (name, values) in ``curves`` over ``times``, each with its
-    own colour and line style, the legend outside the axes on the right."""
+    own colour and line style, the legend outside the axes on the right.
+
+    ``log_time``: a logarithmic time axis (points at time 0 are left out).
+    On a log value axis the axis spans ``decades`` decades below the largest
+    value drawn (or down to the smallest, when that is higher): a daughter
+    growing in from 1e-30 or a stable end member's first atoms do not
+    stretch the axis over 30 decades of nothing.
+    """
     ax = _axes(ax)
     styles = curve_styles(len(curves))
+    drawn = []
     for (name, values), (colour, style) in zip(curves, styles):
-        ax.plot(times, values, label=name, color=colour, linestyle=style)
+        points = [(t, v) for t, v in zip(times, values) if not log_time or t > 0]
+        ax.plot([t for t, _ in points], [v for _, v in points], label=name, color=colour, linestyle=style)
+        drawn += [v for _, v in points if v > 0 and math.isfinite(v)]
     ax.set_xlabel(time_label)
     ax.set_ylabel(value_label)
+    if log_time:
+        ax.set_xscale("log")
     if log:
         ax.set_yscale("log")
+        if drawn:
+            top = max(drawn)
+            bottom = max(min(drawn), top / 10.0 ** decades)
+            ax.set_ylim(bottom / 2.0 if bottom < top else top / 10.0, top * 2.0)
+    if title:
+        ax.set_title(title)
     if curves:
         columns = max(1, math.ceil(len(curves) / 25))
         ax.legend(loc="upper left", bbox_to_anchor=(1.02, 1.0), borderaxespad=0.0, ncol=columns,
