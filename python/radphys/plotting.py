@@ -239,3 +239,75 @@ def chain_figure(chain, ax=None):
     ax.set_title("Decay chain of %s" % chain.nodes[0].name if chain.nodes else "Decay chain")
     ax.set_axis_off()
     return ax
+
+
+#: The dimension of each base unit a model's rates come in, for unit_factor.
+_RATE_DIMENSIONS = {"Sv/h": "dose rate", "Gy/h": "absorbed dose rate", "R/h": "exposure rate"}
+
+
+def rate_unit(base_unit, peak, unit=None):
+    """(factor, shown) that turn rates in ``base_unit`` into ``unit``, or into
+    the prefixed unit in which ``peak`` reads between 1 and 1000 ("uSv/h")."""
+    from .quantities import unit_factor
+    dimension = _RATE_DIMENSIONS[base_unit]
+    stem = base_unit.split("/")[0]
+    if unit is not None:
+        factor, shown = unit_factor(unit, dimension, "unit")
+        return 1.0 / factor, shown.replace("u" + stem, "µ" + stem)
+    for prefix in ("", "m", "u", "n", "p"):
+        factor, shown = unit_factor(prefix + base_unit, dimension, "unit")
+        if peak / factor >= 1.0 or prefix == "p":
+            return 1.0 / factor, shown.replace("u" + stem, "µ" + stem)
+    return 1.0, base_unit
+
+
+def round_levels(low, high, most=12):
+    """Contour levels at round values (1, 2, 5 times a power of ten, or whole
+    decades when those would be more than ``most``) from ``low`` to ``high``."""
+    first, last = math.floor(math.log10(low)), math.ceil(math.log10(high))
+    for steps in ((1.0, 2.0, 5.0), (1.0, 3.0), (1.0,)):
+        levels = [m * 10.0 ** e for e in range(first, last + 1) for m in steps]
+        levels = [v for v in levels if low <= v <= high]
+        if len(levels) <= most:
+            break
+    if len(levels) > most:  # more decades than levels: every k-th decade
+        k = math.ceil(len(levels) / most)
+        levels = levels[::k]
+    return levels
+
+
+def dose_map(xs, ys, rates, base_unit, ax=None, unit=None, levels=12, title=None):
+    """Filled contours of ``rates`` (rates[j][i] at (xs[i], ys[j]), NaN where
+    left out) on a log colour scale, with contour lines at round values
+    labelled in ``unit`` (by default the prefixed unit in which the highest
+    rate reads 1 to 1000: "µSv/h"). ``levels``: the most levels drawn, or
+    a list of values in ``unit``. Returns the Axes."""
+    from matplotlib import colors
+    ax = _axes(ax)
+    finite = [v for row in rates for v in row if v == v and v > 0]
+    if not finite:
+        ax.set_title("no rate above 0 on this plane")
+        return ax
+    factor, shown = rate_unit(base_unit, max(finite), unit)
+    values = [[v * factor if v == v and v > 0 else math.nan for v in row] for row in rates]
+    low, high = min(finite) * factor, max(finite) * factor
+    marks = sorted(levels) if isinstance(levels, (list, tuple)) else round_levels(low, high, int(levels))
+    if len(marks) < 2:
+        marks = [low, high] if high > low else [low / 2.0, high * 2.0]
+    bounds = [min(low, marks[0])] + [m for m in marks if min(low, marks[0]) < m < max(high, marks[-1])] + \
+        [max(high, marks[-1]) * 1.0001]
+    norm = colors.LogNorm(vmin=bounds[0], vmax=bounds[-1])
+    filled = ax.contourf(xs, ys, values, levels=bounds, norm=norm, cmap="viridis")
+    lines = ax.contour(xs, ys, values, levels=marks, colors="black", linewidths=0.6)
+    ax.clabel(lines, fmt=lambda v: "%g %s" % (v, shown),
+              fontsize=7, inline=True)
+    bar = ax.figure.colorbar(filled, ax=ax, ticks=marks)
+    bar.ax.set_yticklabels(["%g" % m for m in marks])
+    bar.set_label("%s (%s)" % ("dose rate" if base_unit == "Sv/h" else
+                               "air-kerma rate" if base_unit == "Gy/h" else "exposure rate", shown))
+    ax.set_xlabel("x (cm)")
+    ax.set_ylabel("y (cm)")
+    ax.set_aspect("equal")
+    if title:
+        ax.set_title(title)
+    return ax

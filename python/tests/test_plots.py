@@ -4,6 +4,7 @@ Skipped without matplotlib (optional; Debian: python3-matplotlib).
 """
 
 import io
+import math
 
 import pytest
 
@@ -141,3 +142,28 @@ def test_the_u238_chain_is_drawn_in_layers_without_overlaps_or_arrows_through_bo
     assert ax.get_title() == "Decay chain of U-238"
     del renderer
     _png(ax)
+
+
+def test_the_dose_map_labels_round_contour_levels_in_the_unit_chosen():
+    from radphys.plotting import round_levels
+    assert round_levels(0.3, 230) == [0.5, 1, 2, 5, 10, 20, 50, 100, 200]
+    assert round_levels(1e-3, 1e6, most=12) == [10.0 ** e for e in range(-3, 7)]
+    model = radphys.Model(sources=[{"shape": "point", "center": [0, 0, 0], "nuclides": {"Cs-137": "1 GBq"}}],
+                          detectors={"grid": {"x": [20, 220, 5], "y": [20, 220, 5], "z": 0}}, medium="vacuum",
+                          buildup="none")
+    rates = model.dose_rates(threads=1)
+    # 1 GBq of Cs-137 in vacuum: about 0.08 mSv/h at 1 m, so by the inverse
+    # square ~1 mSv/h at 28 cm and ~8 uSv/h at 311 cm: mSv/h by default.
+    ax = rates.plot()
+    labels = [t.get_text() for t in ax.texts]
+    assert labels and all(t.endswith(" mSv/h") for t in labels)
+    values = sorted({float(t.split()[0]) for t in labels})
+    assert all(round(v / 10 ** math.floor(math.log10(v)), 9) in (1, 2, 5) for v in values)
+    colorbar = ax.figure.axes[-1]
+    assert colorbar.get_ylabel() == "dose rate (mSv/h)"
+    assert ax.get_title() == "Dose rate on the plane z = 0 cm"
+    assert ax.get_xlabel() == "x (cm)" and ax.get_ylabel() == "y (cm)"
+    _png(ax)
+    chosen = rates.plot(unit="uSv/h")
+    assert chosen.texts and all(t.get_text().endswith(" µSv/h") for t in chosen.texts)
+    _png(chosen)
