@@ -313,15 +313,23 @@ def _caller_level():
 
 def _with_unit(contents, unit):
     """``contents`` with each bare amount written in ``unit``: ``Inventory({"C-14": 1}, "mg")``."""
-    _quantity_of_unit(unit)  # an activity or a mass unit, else refused here
+    _quantity_of_unit("atoms" if unit == "num" else unit)  # an activity or a mass unit, else refused here
     items = contents.items() if hasattr(contents, "items") else contents
     if isinstance(contents, Inventory):
         raise InputError("an Inventory already carries its amounts: give unit= only with bare numbers")
     out = []
+    unit = "atoms" if unit == "num" else unit  # radioactivedecay's name for a number of atoms
     for item in items:
         if isinstance(item, (tuple, list)) and len(item) == 2 and _is_bare(item[1]) and not isinstance(item[1], bool):
             nuclide, value = item
-            out.append((nuclide, "%s %s" % (value if isinstance(value, str) else repr(float(value)), unit)))
+            number = float(value)
+            try:
+                read_amount("1 %s" % unit)
+                out.append((nuclide, "%r %s" % (number, unit)))
+            except InputError:
+                # mol or atoms: grams through the nuclide's atomic mass.
+                per_gram = decay_energy.convert(1.0, "mass", unit, nuclide)[0]
+                out.append((nuclide, "%r g" % (number / per_gram)))
         else:
             out.append(item)
     return out
