@@ -724,6 +724,13 @@ class Inventory:
             grams[n] = grams.get(n, 0.0) + g
         return Inventory._of(grams, {**other._units, **self._units})
 
+    def to_csv(self, path, unit=None):
+        """Writes the inventory to a CSV file, one "nuclide,amount,unit" row per nuclide
+        (the rows ``radphys decay --from`` and :meth:`from_csv` read): radioactive
+        members in Bq, stable ones in g by default, or in ``unit``. Returns the path."""
+        from .inventory_files import write_csv
+        return write_csv(self, path, unit)
+
     def __len__(self):
         return len(self._grams)
 
