@@ -17,6 +17,7 @@ namespace {
 const char kHelp[] =
     "usage: radphys decay NUCLIDE [--activity A | --mass M] --end T [options]\n"
     "       radphys decay NUCLIDE=AMOUNT... --end T [options]\n"
+    "       radphys decay --from INVENTORY.csv [NUCLIDE=AMOUNT...] --end T [options]\n"
     "\n"
     "Decays a parent nuclide (or several, a mixture) and all its descendants and\n"
     "prints the inventory at each time point: times in rows, nuclides in columns\n"
@@ -27,6 +28,9 @@ const char kHelp[] =
     "  NUCLIDE=AMOUNT  a parent of a mixture and its amount at time 0: an activity\n"
     "                  (Cs-137=1GBq, Co-60=10mCi; a bare number is Bq) or a mass,\n"
     "                  always with its unit (Co-60=2mg)\n"
+    "  --from FILE     the parents from an inventory file: one NUCLIDE,AMOUNT[,UNIT]\n"
+    "                  per line (Cs-137,3.7e10,Bq or Co-60,10 mCi; a bare amount is\n"
+    "                  Bq; also g, mol, atoms), an optional header row, # comments\n"
     "  --activity A    activity of a single parent at time 0: Bq, kBq, MBq, GBq,\n"
     "                  TBq, PBq, pCi, nCi, uCi, mCi, Ci, kCi, MCi\n"
     "  --mass M        mass of a single parent at time 0: ng, ug, mg, g, kg (bare: g);\n"
@@ -85,9 +89,10 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     RequireExport(reinterpret_cast<const void*>(lib.HALFLIFE), "HALFLIFE");
     RequireExport(reinterpret_cast<const void*>(lib.GETMASS), "GETMASS");
     const Arguments a = ParseArguments(
-        args, {"--mass", "--activity", "--amount", "--end", "--points", "--start", "--mode", "--time-unit", "--unit"},
+        args, {"--from", "--mass", "--activity", "--amount", "--end", "--points", "--start", "--mode", "--time-unit", "--unit"},
         {"--csv", "--split", "--equilibrium"});
-    if (a.positional.empty()) throw InputError("name a nuclide, or a mixture as NUCLIDE=AMOUNT ...");
+    if (a.positional.empty() && !a.value("--from"))
+        throw InputError("name a nuclide, a mixture as NUCLIDE=AMOUNT ..., or an inventory file with --from");
     const Mode* mode = &kModes[0];
     if (const std::string* m = a.value("--mode")) {
         mode = nullptr;

@@ -15,7 +15,10 @@
 #include "dose_constant.h"
 #include "finite_results.h"
 #include "host_error.h"
+#include "inventory_csv.h"
 #include "material_densities.h"
+#include "material_composition.h"
+#include "material_resolver.h"
 #include "materials.h"
 #include "nuclide_names.h"
 #include "photon_source.h"
@@ -30,7 +33,7 @@ namespace {
 using namespace radphys::host;
 
 const char kHelp[] =
-    "usage: radphys dose SOURCE... [--distance D] [--layer MATERIAL:THICKNESS[:DENSITY]]...\n"
+    "usage: radphys dose SOURCE...|--from INVENTORY.csv [--distance D] [--layer MATERIAL:THICKNESS[:DENSITY]]...\n"
     "                    [--medium air[:DENSITY]|vacuum] [--buildup MATERIAL|none]\n"
     "                    [--response tissue|air-kerma|exposure] [--no-daughters]\n"
     "                    [--target RATE --solve-layer N] [--hvl MATERIAL[:DENSITY]] [--unit U] [--csv]\n"
@@ -45,6 +48,8 @@ const char kHelp[] =
     "                    prefixes) or ENERGY=PHOTONS_PER_S (1MeV=3e10); repeatable.\n"
     "                    A nuclide brings its descendants in equilibrium (Cs-137:\n"
     "                    Ba-137m; Ra-226: Rn-222 to Po-214; see docs/shielding.md)\n"
+    "  --from FILE       the nuclides of an inventory file (NUCLIDE,AMOUNT[,UNIT]\n"
+    "                    per line, as radphys decay --from), with any SOURCE given\n"
     "  --distance D      source to detector (mm, cm, m; bare: cm; default 1m)\n"
     "  --layer M:T[:RHO] a slab of material M (as for radphys mu: a name, a\n"
     "                    formula such as CaCO3, a mixture water=0.6,concrete=0.4),\n"
@@ -192,12 +197,20 @@ std::vector<std::string> splitColon(const std::string& text) {
     }
 }
 
-int32_t materialRow(const std::string& text, const std::string& what) {
-    const std::optional<int32_t> row = FindMaterialRow(text);
-    if (!row || *row < 1) {
-        throw UsageError{what + ": unknown material '" + text + "' (radphys mu --list shows them)"};
-    }
-    return *row;
+// A material whose build-up factors a ray takes: one coefficient row.
+int32_t buildupRow(const std::string& text) {
+    const ResolvedMaterial typed = [&] {
+        try {
+            return ResolveMaterial(text);
+        } catch (const InputError& e) {
+            throw UsageError{"--buildup: " + std::string(e.what())};
+        }
+    }();
+    if (typed.components.size() != 1 || typed.components[0].massFraction != 1.0)
+        throw UsageError{"--buildup: " + typed.description + " is not one material of the tables; name one "
+                         "(iron for a steel, lead, concrete), or leave --buildup out and a mixture takes GP "
+                         "parameters by its equivalent atomic number"};
+    return typed.components[0].row;
 }
 
 std::optional<double> densityOf(const std::vector<std::string>& parts, size_t at, const std::string& what) {
@@ -218,19 +231,19 @@ Layer parseLayer(const RadphysLibrary& lib, const std::string& text, size_t numb
     Layer l;
     // Any material radphys mu reads: a name takes its nominal density when
     // none is given; a formula or a mixture needs one.
-    const ResolvedMaterial typed = ResolveMaterial(parts[0]);
     const std::optional<double> density = densityOf(parts, 2, what);
-    if (typed.components.size() == 1 && typed.components[0].massFraction == 1.0) {
-        l.material = MaterialOfRow(lib, typed.components[0].row,
-                                   density ? density : (typed.nominalDensity > 0 ? std::optional<double>(typed.nominalDensity)
-                                                                                 : std::nullopt));
-    } else {
-        if (!density && !(typed.nominalDensity > 0))
+    if (!density) {
+        ResolvedMaterial typed;
+        try {
+            typed = ResolveMaterial(parts[0]);
+        } catch (const InputError& e) {
+            throw UsageError{what + ": " + e.what()};
+        }
+        if (!(typed.nominalDensity > 0))
             throw UsageError{what + ": " + typed.description + " has no nominal density: write " + parts[0] + ":" +
                              parts[1] + ":DENSITY (g/cm3)"};
-        l.material = MixtureOf(lib, typed.components, density ? *density : typed.nominalDensity);
-        l.material.name = parts[0];
     }
+    l.material = ResolveShieldMaterial(lib, parts[0], density, what).material;
     l.thicknessCm = ParseLengthCm(parts[1], what + " thickness");
     if (!(l.thicknessCm >= 0)) throw UsageError{what + ": the thickness must not be negative"};
     return l;
@@ -339,18 +352,27 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
                             {reinterpret_cast<const void*>(lib.GETBUILDUP), "GETBUILDUP"},
                             {reinterpret_cast<const void*>(lib.DECAY), "DECAY"},
                             {reinterpret_cast<const void*>(lib.RESETMEM), "RESETMEM"},
-                            {reinterpret_cast<const void*>(lib.HALFLIFE), "HALFLIFE"}}) {
+                            {reinterpret_cast<const void*>(lib.HALFLIFE), "HALFLIFE"},
+                            {reinterpret_cast<const void*>(lib.GETBEQ), "GETBEQ"}}) {
         RequireExport(fn, name);
     }
     const std::vector<std::string> layerTexts = takeRepeated(args, "--layer");
     Arguments a = ParseArguments(
-        args, {"--distance", "--medium", "--buildup", "--response", "--target", "--solve-layer", "--hvl", "--unit"},
+        args, {"--from", "--distance", "--medium", "--buildup", "--response", "--target", "--solve-layer", "--hvl", "--unit"},
         {"--csv", "--no-daughters", "--equilibrium"});
     const bool csv = a.has("--csv");
 
     std::vector<NuclideActivity> nuclides;
     std::vector<PhotonLine> explicitLines;
+    if (const std::string* from = a.value("--from")) {
+        // An inventory file: each row's activity (a mass through GETBEQ).
+        for (const InventoryRow& r : ReadInventoryCsv(lib, *from)) {
+            const double bq = r.typedUnit == "Bq" ? r.typed : lib.GETBEQ(r.id.z, r.id.a, r.id.i, r.grams);
+            if (bq > 0 && std::isfinite(bq)) nuclides.push_back({r.id, bq});
+        }
+    }
     for (const std::string& s : a.positional) parseSource(s, nuclides, explicitLines);
+    if (nuclides.empty() && explicitLines.empty()) throw UsageError{"the source emits nothing"};
 
     Geometry g;
     g.distanceCm = 100.0;
@@ -363,9 +385,7 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
         if (parts[0] == "vacuum" && parts.size() == 1) {
             g.vacuum = true;
         } else if (parts.size() <= 2) {
-            const int32_t row = materialRow(parts[0], "--medium");
-            g.medium = MaterialOfRow(lib, row, row == 122 && parts.size() == 1 ? std::optional<double>(kDryAirDensity)
-                                                                            : densityOf(parts, 1, "--medium"));
+            g.medium = ResolveShieldMaterial(lib, parts[0], densityOf(parts, 1, "--medium"), "--medium").material;
         } else {
             throw UsageError{"--medium: write air, air:DENSITY, another MATERIAL[:DENSITY], or vacuum"};
         }
@@ -375,7 +395,7 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
             g.buildup = {BuildupChoice::kNone, 0};
         } else {
             // A material without GP data of its own takes them by equivalent Z.
-            g.buildup = {BuildupChoice::kMaterial, materialRow(*v, "--buildup")};
+            g.buildup = {BuildupChoice::kMaterial, buildupRow(*v)};
         }
     }
     if (const std::string* v = a.value("--response")) g.response = parseResponse(*v);
@@ -486,7 +506,7 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
     if (const std::string* v = a.value("--hvl")) {
         const std::vector<std::string> parts = splitColon(*v);
         if (parts.size() > 2) throw UsageError{"--hvl: write MATERIAL or MATERIAL:DENSITY"};
-        const ShieldMaterial m = MaterialOfRow(lib, materialRow(parts[0], "--hvl"), densityOf(parts, 1, "--hvl"));
+        const ShieldMaterial m = ResolveShieldMaterial(lib, parts[0], densityOf(parts, 1, "--hvl"), "--hvl").material;
         const ValueLayers v2 = HalfAndTenthValueLayers(lib, source.lines, m, g.response);
         std::fprintf(notes, "%s at %s g/cm3: HVL %s cm, TVL %s cm %s; narrow beam HVL %s cm, TVL %s cm\n",
                      m.name.c_str(), FormatNumber(m.density).c_str(), FormatNumber(v2.halfCm, 4).c_str(),
@@ -499,6 +519,7 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
 
 bool isShieldedForm(const std::vector<std::string>& args) {
     for (const std::string& s : args) {
+        if (s == "--from" || s.rfind("--from=", 0) == 0) return true;
         if (s.rfind("--", 0) == 0) continue;
         if (s.find('=') != std::string::npos) return true;
     }

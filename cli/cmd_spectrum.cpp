@@ -17,6 +17,7 @@ namespace {
 
 const char kHelp[] =
     "usage: radphys spectrum NUCLIDE=AMOUNT... --end T [--points N] [--gamma]\n"
+    "       radphys spectrum --from INVENTORY.csv [NUCLIDE=AMOUNT...] --end T ...\n"
     "                        [--equilibrium] [--min-yield Y] [--csv]\n"
     "\n"
     "Decays a mixture of parent nuclides together with all their descendants\n"
@@ -31,6 +32,8 @@ const char kHelp[] =
     "  NUCLIDE=AMOUNT the parent and its amount at time 0: an activity\n"
     "                 (Cs-137=1GBq, Co-60=10mCi; a bare number is Bq) or a mass,\n"
     "                 always with its unit (Co-60=2.5mg)\n"
+    "  --from FILE    the parents from an inventory file: one NUCLIDE,AMOUNT[,UNIT]\n"
+    "                 per line (Cs-137,3.7e10,Bq; a bare amount is Bq), as decay\n"
     "  --end T        decay time, above 0 (s, min, h, d, wk, y; bare: s)\n"
     "  --points N     time points of the grid from 0 to T (1..1000, default 2);\n"
     "                 only the last one enters the spectrum\n"
@@ -53,14 +56,15 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
                             {reinterpret_cast<const void*>(lib.HALFLIFE), "HALFLIFE"},
                             {reinterpret_cast<const void*>(lib.GETMASS), "GETMASS"}})
         RequireExport(fn, name);
-    Arguments a = ParseArguments(args, {"--end", "--points", "--min-yield"}, {"--gamma", "--csv", "--equilibrium"});
+    Arguments a = ParseArguments(args, {"--from", "--end", "--points", "--min-yield"}, {"--gamma", "--csv", "--equilibrium"});
     double minYield = 0.0;
     if (const std::string* y = a.value("--min-yield")) {
         minYield = ParsePlainNumber(*y, "--min-yield");
         if (!(minYield >= 0) || !std::isfinite(minYield))
             throw UsageError{"--min-yield: a yield of 0 or more (photons per decay), not '" + *y + "'"};
     }
-    if (a.positional.empty()) throw InputError("name at least one NUCLIDE=AMOUNT (e.g. Cs-137=1GBq)");
+    if (a.positional.empty() && !a.value("--from"))
+        throw InputError("name at least one NUCLIDE=AMOUNT (e.g. Cs-137=1GBq), or an inventory file with --from");
     const TimeGrid grid = ParseTimeGrid(a, 2, false);
     std::vector<Parent> parents = ParseParents(lib, a, false);
     if (a.has("--equilibrium")) parents = WithEquilibriumStart(lib, parents);

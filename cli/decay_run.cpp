@@ -6,6 +6,7 @@
 
 #include "decay_inputs.h"
 #include "equilibrium_start.h"
+#include "inventory_csv.h"
 #include "progress.h"
 
 namespace {
@@ -20,8 +21,23 @@ Parent parentOf(const RadphysLibrary& lib, const std::string& nuclideText, const
 
 std::vector<Parent> ParseParents(const RadphysLibrary& lib, const Arguments& a, bool allowSingle) {
     std::vector<Parent> parents;
-    const bool mixture = std::any_of(a.positional.begin(), a.positional.end(),
-                                     [](const std::string& s) { return s.find('=') != std::string::npos; });
+    // --from FILE: the rows of an inventory file, then any NUCLIDE=AMOUNT given
+    // beside it.
+    const std::string* from = a.value("--from");
+    if (from) {
+        bool bareNoted = false;
+        for (const InventoryRow& r : ReadInventoryCsv(lib, *from)) {
+            if (r.bare && !bareNoted) {
+                std::cerr << "note: " << *from << ":" << r.line << ": a bare amount is an activity in Bq; write a "
+                          << "mass with its unit (g, mg)\n";
+                bareNoted = true;
+            }
+            parents.push_back({r.id, NuclideName(r.id.z, r.id.a, r.id.i), r.grams});
+        }
+        allowSingle = false;
+    }
+    const bool mixture = from || std::any_of(a.positional.begin(), a.positional.end(),
+                                             [](const std::string& s) { return s.find('=') != std::string::npos; });
     const char* singleOptions[] = {"--mass", "--activity", "--amount"};
     int givenSingle = 0;
     for (const char* o : singleOptions) givenSingle += a.value(o) ? 1 : 0;

@@ -23,6 +23,21 @@ int32_t rphost_resolve_material(const char* text, int32_t* rows, double* fractio
                                 int32_t* count, double* density, char* description,
                                 int32_t description_capacity, char* message, int32_t message_capacity);
 
+/* A material on a ray (a layer, a shield, a filled source, the medium), read
+ * as the command's --layer and the model file read it: `text` is a name, an
+ * engineering material, a formula or a mixture; `density` in g/cm3, or 0 (or
+ * less) for the material's nominal density. Writes the components as
+ * rphost_resolve_material does, the density taken in *density_used, the name
+ * a result shows in `name` and how the text was read in `reading`. Returns
+ * the number of components; RPHOST_BAD_INPUT with the reason in `message`
+ * (an unknown name comes with the nearest known ones; a formula or mixture
+ * needs a density); RPHOST_SMALL_BUFFER as rphost_resolve_material;
+ * RPHOST_NO_LIBRARY when no library is bound. */
+int32_t rphost_shield_material(const char* text, double density, int32_t* rows, double* fractions,
+                               int32_t capacity, int32_t* count, double* density_used, char* name,
+                               int32_t name_capacity, char* reading, int32_t reading_capacity, char* message,
+                               int32_t message_capacity);
+
 #ifdef __cplusplus
 }
 #endif

@@ -12,6 +12,8 @@
 //        material: water, density: 1.0, photons: [[0.4, 3.2e13], [0.8, 5.6e13]]}
 //     - {shape: box, center: [0, 0, 0], dimensions: [60, 60, 90], material: concrete,
 //        nuclides: {Cs-137: 37 GBq}}
+//     - {shape: cylinder, axis: z, radius: 28, length: 88, material: concrete,
+//        nuclides: drum-17.csv, decay: 10 y}    # an inventory file, decayed
 //   shields:
 //     - {shape: slab, axis: x, from: 220, to: 311, material: concrete, density: 2.4}
 //   detectors:
@@ -22,6 +24,12 @@
 // MeV when bare ("662 keV" accepted); photon rates per second; activities Bq
 // when bare ("37 GBq" accepted); densities g/cm3. A material without a
 // density takes its nominal one; a source without a material is a void.
+// Materials are read as everywhere (material_resolver.h): names, steels,
+// formulas and mixtures by mass (a formula or mixture with its density).
+// A source's `nuclides` may name an inventory file (inventory_csv.h; a
+// relative name is taken beside the model file), and `decay` (a time with
+// its unit) decays the source's nuclides first, every daughter grown in:
+// the drum as it will be after storage.
 #pragma once
 
 #include <string>

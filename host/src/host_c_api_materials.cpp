@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include "c_api_guard.h"
+#include "library.h"
 #include "material_composition.h"
+#include "material_resolver.h"
 
 using namespace radphys::host;
 
@@ -27,6 +29,39 @@ int32_t rphost_resolve_material(const char* text, int32_t* rows, double* fractio
         for (int32_t k = 0; k < n; ++k) {
             rows[k] = m.components[static_cast<size_t>(k)].row;
             fractions[k] = m.components[static_cast<size_t>(k)].massFraction;
+        }
+        return n;
+    });
+}
+
+int32_t rphost_shield_material(const char* text, double density, int32_t* rows, double* fractions,
+                               int32_t capacity, int32_t* count, double* density_used, char* name,
+                               int32_t name_capacity, char* reading, int32_t reading_capacity, char* message,
+                               int32_t message_capacity) {
+    return Guarded(message, message_capacity, [&]() -> int32_t {
+        const RadphysLibrary* lib = ActiveLibrary();
+        if (!lib || !lib->GETELEM_ATTEN) {
+            WriteText("libradphys.so is not bound", message, message_capacity);
+            return RPHOST_NO_LIBRARY;
+        }
+        if (!text) throw InputError("no material given");
+        if (!count || !density_used || capacity < 0 || (capacity > 0 && (!rows || !fractions)))
+            throw std::invalid_argument("no place for the components");
+        const ResolvedShieldMaterial m =
+            ResolveShieldMaterial(*lib, text, density > 0 ? std::optional<double>(density) : std::nullopt, "");
+        const auto n = static_cast<int32_t>(m.material.components.size());
+        *count = n;
+        *density_used = m.material.density;
+        WriteText(m.material.name, name, name_capacity);
+        WriteText(m.reading, reading, reading_capacity);
+        if (n > capacity) {
+            WriteText("room for " + std::to_string(capacity) + " components; " + std::to_string(n) + " needed",
+                      message, message_capacity);
+            return RPHOST_SMALL_BUFFER;
+        }
+        for (int32_t k = 0; k < n; ++k) {
+            rows[k] = m.material.components[static_cast<size_t>(k)].row;
+            fractions[k] = m.material.components[static_cast<size_t>(k)].massFraction;
         }
         return n;
     });

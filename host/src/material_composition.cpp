@@ -9,6 +9,7 @@
 #include "chemical_formula.h"
 #include "host_error.h"
 #include "material_densities.h"
+#include "material_suggestions.h"
 #include "materials.h"
 #include "units.h"
 
@@ -115,6 +116,9 @@ ResolvedMaterial single(const std::string& raw) {
         ResolvedMaterial m{e->description, e->elements, e->density};
         return m;
     }
+    // "PB" would read as phosphorus boride and "CU" as uranium carbide: a
+    // capitalised element symbol is refused, with the element it may mean.
+    if (const std::optional<std::string> trap = CapitalisedSymbolTrap(text)) throw InputError(*trap);
     if (IsCompoundFormula(text)) return fromFormula(text);
     if (row) return {DescribeMaterialRow(*row), {{*row, 1.0}}, NominalDensity(*row).value_or(0.0)};
     if (!text.empty() && std::isupper(static_cast<unsigned char>(text[0]))) {
@@ -122,12 +126,14 @@ ResolvedMaterial single(const std::string& raw) {
         try {
             return fromFormula(text);
         } catch (const InputError& e) {
-            throw InputError(std::string(e.what()) + "; nor is '" + text + "' a material name (radphys mu --list)");
+            throw InputError(std::string(e.what()) + "; nor is '" + text + "' a material name (radphys mu --list)" +
+                             SuggestionText(text));
         }
     }
-    throw InputError("unknown material '" + text + "': give a name (lead, water, concrete, carbon-steel; "
-                     "radphys mu --list), a formula (H2O, CaCO3, Ca(OH)2, CuSO4*5H2O) or a mixture by mass "
-                     "(water=0.6,concrete=0.4)");
+    const std::string hint = SuggestionText(text);
+    throw InputError("unknown material '" + text + "'" + (hint.empty() ? ": give" : hint + " Or give") +
+                     " a name (lead, water, concrete, carbon-steel; radphys mu --list), a formula (H2O, "
+                     "CaCO3, Ca(OH)2, CuSO4*5H2O) or a mixture by mass (water=0.6,concrete=0.4)");
 }
 
 }  // namespace

@@ -3,13 +3,18 @@
 #include <yaml-cpp/yaml.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 
 #include "buildup_gp.h"
+#include "decay_inputs.h"
+#include "decayed_inventory.h"
+#include "inventory_csv.h"
 #include "host_error.h"
 #include "material_densities.h"
+#include "material_resolver.h"
 #include "materials.h"
 #include "nuclide_names.h"
 #include "units.h"
@@ -97,17 +102,28 @@ void OnlyKeys(const Place& p, const YAML::Node& map, const std::string& what, co
     }
 }
 
+// A file a model names: as written when absolute; else beside the model file
+// when the model came from one, and in the working folder when it did not.
+std::string FileBesideModel(const std::string& modelName, const std::string& file) {
+    const std::filesystem::path named(file);
+    if (named.is_absolute()) return file;
+    std::error_code ec;
+    const std::filesystem::path model(modelName);
+    if (std::filesystem::is_regular_file(model, ec)) return (model.parent_path() / named).string();
+    return file;
+}
+
 ShieldMaterial MaterialFrom(const RadphysLibrary& lib, const Place& p, const YAML::Node& map, const std::string& what) {
     const YAML::Node name = map["material"];
     const std::string text = Text(p, name, what + ".material");
-    const std::optional<int32_t> row = FindMaterialRow(text);
-    if (!row || *row < 1) p.fail(name, what + ": unknown material '" + text + "' (radphys mu --list shows them)");
     std::optional<double> density;
     if (map["density"]) density = Number(p, map["density"], what + ".density");
     try {
-        return MaterialOfRow(lib, *row, density);
+        // The reader of every entry point: names, engineering materials
+        // (steel), formulas (H2O) and mixtures by mass.
+        return ResolveShieldMaterial(lib, text, density, what).material;
     } catch (const InputError& e) {
-        p.fail(map["density"] ? map["density"] : name, what + ": " + e.what());
+        p.fail(map["density"] ? map["density"] : name, e.what());
     }
 }
 
@@ -119,7 +135,8 @@ void NeedKeys(const Place& p, const YAML::Node& map, const std::string& what, st
 
 VolumeSource SourceFrom(const RadphysLibrary& lib, const Place& p, const YAML::Node& n, size_t index) {
     const std::string what = "source " + std::to_string(index + 1);
-    OnlyKeys(p, n, what, {"shape", "center", "axis", "radius", "length", "dimensions", "material", "density", "photons", "nuclides"});
+    OnlyKeys(p, n, what, {"shape", "center", "axis", "radius", "length", "dimensions", "material", "density", "photons", "nuclides",
+                          "decay"});
     NeedKeys(p, n, what, {"shape"});
     VolumeSource s;
     const std::string shape = Text(p, n["shape"], what + ".shape");
@@ -186,20 +203,65 @@ VolumeSource SourceFrom(const RadphysLibrary& lib, const Place& p, const YAML::N
             s.photons.push_back({ev, rate});
         }
     }
+    std::vector<StartAmount> amounts;  // the nuclides as masses, for a decay time
     if (const YAML::Node nuclides = n["nuclides"]) {
-        if (!nuclides.IsMap()) p.fail(nuclides, what + ".nuclides: expected a map {Cs-137: 37 GBq, ...}");
-        for (const auto& kv : nuclides) {
-            const std::string name = KeyName(p, kv.first, what + ".nuclides");
-            const std::optional<NuclideIdentity> id = ParseNuclideName(name);
-            if (!id) p.fail(kv.first, what + ".nuclides: '" + name + "' is not a nuclide name (Cs-137, Co-60, Ba-137m)");
-            double bq = 0;
+        if (nuclides.IsScalar()) {
+            // An inventory file (NUCLIDE,AMOUNT[,UNIT] per row), beside the model.
+            const std::string file = FileBesideModel(p.file, nuclides.Scalar());
+            std::vector<InventoryRow> rows;
             try {
-                bq = ParseActivityBq(Text(p, kv.second, name), "activity of " + name);
-            } catch (const InputError& e) {
-                p.fail(kv.second, what + ".nuclides: " + e.what());
+                rows = ReadInventoryCsv(lib, file);
+            } catch (const std::runtime_error& e) {
+                p.fail(nuclides, what + ".nuclides: " + e.what());
             }
-            if (!(bq >= 0)) p.fail(kv.second, what + ".nuclides: the activity of " + name + " must not be negative");
-            s.nuclides.push_back({*id, bq});
+            for (const InventoryRow& r : rows) amounts.push_back({r.id, r.grams});
+        } else {
+            if (!nuclides.IsMap())
+                p.fail(nuclides, what + ".nuclides: expected a map {Cs-137: 37 GBq, ...} or an inventory file name");
+            for (const auto& kv : nuclides) {
+                const std::string name = KeyName(p, kv.first, what + ".nuclides");
+                const std::optional<NuclideIdentity> id = ParseNuclideName(name);
+                if (!id) p.fail(kv.first, what + ".nuclides: '" + name + "' is not a nuclide name (Cs-137, Co-60, Ba-137m)");
+                double bq = 0;
+                try {
+                    bq = ParseActivityBq(Text(p, kv.second, name), "activity of " + name);
+                } catch (const InputError& e) {
+                    p.fail(kv.second, what + ".nuclides: " + e.what());
+                }
+                if (!(bq >= 0)) p.fail(kv.second, what + ".nuclides: the activity of " + name + " must not be negative");
+                s.nuclides.push_back({*id, bq});
+                if (bq > 0) {
+                    try {
+                        amounts.push_back({*id, GramsOfAmount(lib, *id, Amount{bq, true, "Bq", false}, name)});
+                    } catch (const std::runtime_error& e) {
+                        p.fail(kv.first, what + ".nuclides: " + e.what());
+                    }
+                }
+            }
+        }
+    }
+    if (const YAML::Node d = n["decay"]) {
+        // The inventory as it will be after this time, daughters grown in.
+        if (!n["nuclides"]) p.fail(d, what + ".decay: a decay time needs nuclides to decay");
+        double seconds = 0;
+        try {
+            const Quantity q = ParseQuantity(Text(p, d, what + ".decay"), Dimension::Time, what + ".decay");
+            if (q.bare) throw InputError(what + ".decay: give the time with its unit (10 y, 6 months as 0.5 y, 30 d)");
+            seconds = q.value;
+        } catch (const InputError& e) {
+            p.fail(d, e.what());
+        }
+        if (!(seconds >= 0) || !std::isfinite(seconds)) p.fail(d, what + ".decay: the time must be 0 or more");
+        try {
+            s.nuclides = ActivitiesAfter(lib, amounts, seconds);
+        } catch (const std::runtime_error& e) {
+            p.fail(d, what + ".decay: " + e.what());
+        }
+    } else if (n["nuclides"] && n["nuclides"].IsScalar()) {
+        try {
+            s.nuclides = ActivitiesAfter(lib, amounts, 0.0);
+        } catch (const std::runtime_error& e) {
+            p.fail(n["nuclides"], what + ".nuclides: " + e.what());
         }
     }
     if (s.photons.empty() && s.nuclides.empty()) p.fail(n, what + ": give photons or nuclides (it emits nothing)");
@@ -318,9 +380,11 @@ VolumeModel ParseModel(const RadphysLibrary& lib, const std::string& text, const
                 m.vacuum = true;
             } else if (medium.IsScalar()) {
                 const std::string t = medium.Scalar();
-                const std::optional<int32_t> row = FindMaterialRow(t);
-                if (!row || *row < 1) p.fail(medium, "medium: unknown material '" + t + "' (or vacuum)");
-                m.medium = *row == 122 ? DryAir(lib) : MaterialOfRow(lib, *row, std::nullopt);
+                try {
+                    m.medium = ResolveShieldMaterial(lib, t, std::nullopt, "medium").material;
+                } catch (const InputError& e) {
+                    p.fail(medium, std::string(e.what()) + " (or vacuum)");
+                }
             } else {
                 OnlyKeys(p, medium, "medium", {"material", "density"});
                 NeedKeys(p, medium, "medium", {"material"});
@@ -339,15 +403,17 @@ VolumeModel ParseModel(const RadphysLibrary& lib, const std::string& text, const
             if (t == "none") {
                 m.buildup = {BuildupChoice::kNone, 0};
             } else if (t != "auto") {
-                const std::optional<int32_t> row = FindMaterialRow(t);
-                if (!row || *row < 1) p.fail(b, "buildup: unknown material '" + t + "' (a material, none, or leave it out)");
+                // Any material: one without GP data of its own (a mixture, a
+                // steel) takes GP parameters by its equivalent atomic number.
                 try {
-                    m.buildupMaterial = MaterialOfRow(lib, *row, 1.0);
+                    m.buildupMaterial = ResolveShieldMaterial(lib, t, 1.0, "buildup").material;
                 } catch (const InputError& e) {
-                    p.fail(b, std::string("buildup: ") + e.what());
+                    p.fail(b, std::string(e.what()) + " (a material, none, or leave it out)");
                 }
-                if (const GpMaterial* gp = FindGpMaterial(*row)) m.buildupMaterial.name = gp->name;
-                m.buildup = {BuildupChoice::kMaterial, *row};
+                const int32_t row = m.buildupMaterial.components[0].row;
+                if (m.buildupMaterial.components.size() == 1)
+                    if (const GpMaterial* gp = FindGpMaterial(row)) m.buildupMaterial.name = gp->name;
+                m.buildup = {BuildupChoice::kMaterial, row};
             }
         }
         if (const YAML::Node r = root["response"]) {

@@ -95,7 +95,8 @@ endif()
 check_cli_cases(
   "0|formula CaCO3 \\(by mass: C 0\\.12, O 0\\.4796, Ca 0\\.4004\\)|mu,CaCO3,1MeV"
   "0|formula CuSO4\\*5H2O \\(by mass: H 0\\.04037, O 0\\.5767, S 0\\.1284, Cu 0\\.2545\\)|mu,CuSO4*5H2O,1MeV"
-  "0|formula CO \\(by mass: C 0\\.4288, O 0\\.5712\\)|mu,CO,1MeV"
+  "0|formula C1O1 \\(by mass: C 0\\.4288, O 0\\.5712\\)|mu,C1O1,1MeV"
+  "2|CO: did you mean Co \\(cobalt\\)\\?.*write C1O1|mu,CO,1MeV"
   "0|cobalt \\(Co, row 27\\)|mu,Co,1MeV"
   "0|carbon steel|mu,steel,1MeV"
   "0|stainless steel type 304|mu,stainless-steel,1MeV"

@@ -74,9 +74,11 @@ TEST(ChemicalFormula, FaultsAreNamed) {
 }
 
 TEST(TypedMaterial, EachFormPicksTheReadingItSays) {
-    // Case decides: CO is carbon monoxide, Co cobalt; a NIST short name wins
-    // over a formula that happens to spell it (PVC, not P-V-C).
-    EXPECT_EQ(ResolveMaterial("CO").components.size(), 2u);
+    // Case decides: Co is cobalt; CO, an element symbol in capitals, is
+    // refused as ambiguous, and carbon monoxide is written C1O1. A NIST short
+    // name wins over a formula that happens to spell it (PVC, not P-V-C).
+    EXPECT_THROW(ResolveMaterial("CO"), InputError);
+    EXPECT_EQ(ResolveMaterial("C1O1").components.size(), 2u);
     EXPECT_EQ(ResolveMaterial("Co").components.at(0).row, 27);
     EXPECT_EQ(ResolveMaterial("PVC").components.at(0).row, 148);
     const ResolvedMaterial water = ResolveMaterial("water");
