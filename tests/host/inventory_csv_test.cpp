@@ -154,7 +154,7 @@ TEST(InventoryCsv, TheCInterfaceWritesWhatItReadsBack) {
     char text[512] = "";
     const int32_t length = rphost_inventory_csv_text(z, a, i, amounts, units, 3, text, sizeof text, message, sizeof message);
     ASSERT_GT(length, 0) << message;
-    EXPECT_EQ(std::string(text), "nuclide,amount,unit\nCs-137,37000000000,Bq\nCo-60,0.002,g\nU-238,1.5,mol\n");
+    EXPECT_EQ(std::string(text), "nuclide,amount,unit\nCs-137,3.7e+10,Bq\nCo-60,0.002,g\nU-238,1.5,mol\n");
     const std::string path = ::testing::TempDir() + "written_inventory.csv";
     {
         std::ofstream out(path);
