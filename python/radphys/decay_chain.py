@@ -724,10 +724,31 @@ class Inventory:
             grams[n] = grams.get(n, 0.0) + g
         return Inventory._of(grams, {**other._units, **self._units})
 
+    @classmethod
+    def from_csv(cls, path):
+        """The inventory in a CSV file: one nuclide per row with its amount and unit
+        ("Cs-137,1,GBq", "Co-60,10 mCi", "U-238,1,mol"; a bare amount is Bq), read by
+        the reader of ``radphys decay --from``. A nuclide listed twice adds up.
+        Raises InputError naming the file and line of a row that cannot be read."""
+        from .inventory_files import read_csv
+        grams, units = {}, {}
+        for n, g, unit, bare in read_csv(path):
+            grams[n] = finite_result(grams.get(n, 0.0) + g, "the mass of %s" % n.name)
+            if bare:
+                _note_bare_amount(n.name, "%r" % g)
+            if n not in units:
+                try:
+                    is_activity = read_amount("1 %s" % unit)[1]
+                    units[n] = _typed_unit("1 %s" % unit, is_activity)
+                except InputError:  # mol, atoms: shown as a mass
+                    units[n] = (False, 1.0, "g")
+        return cls._of(grams, units)
+
     def to_csv(self, path, unit=None):
-        """Writes the inventory to a CSV file, one "nuclide,amount,unit" row per nuclide
-        (the rows ``radphys decay --from`` and :meth:`from_csv` read): radioactive
-        members in Bq, stable ones in g by default, or in ``unit``. Returns the path."""
+        """Writes the inventory to a CSV file with a header row, one "nuclide,amount,unit"
+        row per nuclide in full precision (what :meth:`from_csv` and ``radphys decay
+        --from`` read back): radioactive members in Bq, stable ones in g by default;
+        ``unit`` "Bq", "g", "mol", "mmol", "umol", "nmol" or "atoms". Returns the path."""
         from .inventory_files import write_csv
         return write_csv(self, path, unit)
 

@@ -22,7 +22,7 @@ from collections import namedtuple
 
 from . import _host, _library, buildup
 from .coefficients import _components, material_row
-from .errors import RadphysError
+from .errors import MaterialError, RadphysError
 from .nuclides import parse_nuclide
 
 __all__ = ["ShieldingError", "ShieldedDose", "DoseLine", "shielded_dose_rate", "layer_thickness_for",
@@ -175,6 +175,18 @@ def _describe_layer(cdll, number, layer):
         parts = _components(material)  # refuses fractions that do not add up to 1
         rows = [row for row, _ in parts]
         fractions = [fraction for _, fraction in parts]
+    elif isinstance(material, str):
+        # The reader of the command's --layer and of model files: the same
+        # names (steel, ss304, carbon-steel), formulas and mixtures, and
+        # the same refusals with the same suggestions.
+        from .formula import shield_material
+        try:
+            read = shield_material(material, density)
+        except MaterialError as e:
+            raise MaterialError("layer %d: %s" % (number, e)) from None
+        rows = [row for row, _ in read.components]
+        fractions = [fraction for _, fraction in read.components]
+        density = read.density
     else:
         rows, fractions = [material_row(material)], [1.0]
     n = len(rows)
@@ -236,9 +248,11 @@ def shielded_dose_rate(source, distance, layers=(), medium="air", buildup="auto"
     (energy in eV, photons per second).
     ``distance``: source to detector, cm (or text: "1 m").
     ``layers``: from the source outwards, each (material, thickness cm) or
-    (material, thickness cm, density g/cm3); a material is a name ("lead",
-    "concrete"), a coefficient row, or a mixture {material: mass fraction}
-    (then the density is required). The density defaults to the material's
+    (material, thickness cm, density g/cm3); a material is what the
+    command's ``--layer`` and the model file take (one reader in the host
+    library): a name ("lead", "concrete", "steel", "ss304"), a formula
+    ("H2O", with a density), a mixture ("water=0.6,concrete=0.4" or
+    {material: mass fraction}, with a density), or a coefficient row. The density defaults to the material's
     nominal density.
     ``medium``: what fills the rest of the distance: "air" (dry air,
     0.001205 g/cm3), another material, (material, density), or "vacuum"/None.
