@@ -1,8 +1,9 @@
 """Materials as people type them, read by the host library (the reader of
 ``radphys mu``): a name ("lead", "water"), an engineering material
 ("carbon-steel", "stainless-steel", "soil"), a chemical formula ("H2O",
-"Ca(OH)2", "CuSO4*5H2O", symbols with case: "CO" is carbon monoxide, "Co"
-cobalt) or a mixture by mass ("water=0.6,concrete=0.4").
+"Ca(OH)2", "CuSO4*5H2O"; symbols with their case: "Co" is cobalt, and "CO",
+an element in capitals, is refused with the compound's spelling, "C1O1") or
+a mixture by mass ("water=0.6,concrete=0.4").
 
     >>> radphys.material("CaCO3").components     # [(6, 0.12), (8, 0.4796), (20, 0.4004)]
     >>> radphys.mu_rho("H2O", "662 keV")         # cm^2/g, the elements' sum by mass
