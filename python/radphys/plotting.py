@@ -42,7 +42,7 @@ def curve_styles(count):
     return [(colours[k], LINE_STYLES[k % len(LINE_STYLES)]) for k in range(count)]
 
 
-def line_stems(energies_ev, yields, ax=None, log=True, min_yield=0.0, label=None):
+def line_stems(energies_ev, yields, ax=None, log=True, min_yield=0.0, label=None, title=None):
     """A stem plot of photon lines: yield against energy in keV.
 
     Lines with a yield at or below ``min_yield`` are left out. On a log axis
@@ -70,6 +70,7 @@ def line_stems(energies_ev, yields, ax=None, log=True, min_yield=0.0, label=None
     span = max(x) - min(x)
     margin = span * 0.05 if span > 0 else max(x) * 0.05 + 1.0
     ax.set_xlim(max(0.0, min(x) - margin), max(x) + margin)
+    ax.set_title(title or "Photon lines (%d drawn%s)" % (len(x), ", yield above %g" % min_yield if min_yield else ""))
     return ax
 
 

@@ -43,6 +43,9 @@ def test_a_minimum_yield_leaves_out_weak_lines():
     expected = sum(1 for y in spectrum.yields if y > 0.01)
     assert len(ax.collections[0].get_segments()) == expected == len(spectrum.above(0.01))
     assert len(ax.lines) == 1  # the stem heads, one marker line
+    assert ax.get_title() == "Photon lines (%d drawn, yield above 0.01)" % expected
+    assert ax.get_xlabel() == "energy (keV)" and ax.get_ylabel() == "yield (photons per decay)"
+    assert radphys.lines("Co-60").plot(title="Co-60").get_title() == "Co-60"
     _png(ax)
 
 
