@@ -26,6 +26,10 @@ Arguments ParseArguments(const std::vector<std::string>& args, const std::set<st
                 if (k + 1 >= args.size()) throw UsageError{"option " + name + " needs a value"};
                 value = args[++k];
             }
+            // A repeated option would keep only its last value in silence.
+            if (const auto given = out.values.find(name); given != out.values.end())
+                throw UsageError{name + " is given twice ('" + given->second + "' and '" + value +
+                                 "'): give it once"};
             out.values[name] = value;
         } else if (flagOptions.count(name) && !inlineValue) {
             out.flags.insert(name);

@@ -19,7 +19,8 @@ struct Arguments {
     }
 };
 
-// Throws UsageError on an unknown option or a missing value. Negative numbers
-// ("-5") are positional, not options.
+// Throws UsageError on an unknown option, a missing value, or an option with
+// a value given twice (a command that takes several collects them itself
+// first). Negative numbers ("-5") are positional, not options.
 Arguments ParseArguments(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
                          const std::set<std::string>& flagOptions);

@@ -1,6 +1,7 @@
 // radphys dose: the dose rate of a point source, bare at 1 m (one nuclide, the
 // library's dose-rate constant) or through slab shields with build-up (the
 // point kernel of the host-support library).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -33,7 +34,7 @@ namespace {
 using namespace radphys::host;
 
 const char kHelp[] =
-    "usage: radphys dose SOURCE...|--from INVENTORY.csv [--distance D] [--layer MATERIAL:THICKNESS[:DENSITY]]...\n"
+    "usage: radphys dose SOURCE...|--from INVENTORY.csv [--distance D]... [--layer MATERIAL:THICKNESS[:DENSITY]]...\n"
     "                    [--medium air[:DENSITY]|vacuum] [--buildup MATERIAL|none]\n"
     "                    [--response tissue|air-kerma|exposure] [--no-daughters]\n"
     "                    [--target RATE --solve-layer N] [--hvl MATERIAL[:DENSITY]] [--unit U] [--csv]\n"
@@ -50,7 +51,10 @@ const char kHelp[] =
     "                    Ba-137m; Ra-226: Rn-222 to Po-214; see docs/shielding.md)\n"
     "  --from FILE       the nuclides of an inventory file (NUCLIDE,AMOUNT[,UNIT]\n"
     "                    per line, as radphys decay --from), with any SOURCE given\n"
-    "  --distance D      source to detector (mm, cm, m; bare: cm; default 1m)\n"
+    "  --distance D      source to detector (mm, cm, m; bare: cm; default 1m);\n"
+    "                    repeatable: one result line per distance\n"
+    "  --min-energy E    count only lines strictly above E (default 0: every\n"
+    "                    line above 1 keV, X-rays included)\n"
     "  --layer M:T[:RHO] a slab of material M (as for radphys mu: a name, a\n"
     "                    formula such as CaCO3, a mixture water=0.6,concrete=0.4),\n"
     "                    thickness T (bare: cm), density RHO in g/cm3 (default:\n"
@@ -67,7 +71,9 @@ const char kHelp[] =
     "  --equilibrium     the daughters in equilibrium (the default of this form)\n"
     "  --target RATE     with --solve-layer N: the thickness of layer N that brings\n"
     "                    the rate to RATE (uSv/h, mGy/h, mR/h ...)\n"
-    "  --hvl M[:RHO]     half- and tenth-value layers of M for this source\n"
+    "  --hvl M[:RHO]     half- and tenth-value layers of M for this source: the\n"
+    "                    first, the second and the equilibrium (deep) ones with\n"
+    "                    build-up, and the first narrow-beam ones\n"
     "  --unit U          unit of the rates: Sv/h with prefixes, mrem/h, rem/h, per\n"
     "                    s, min, h, d or y (tissue); Gy/h, mrad/h ... (air-kerma);\n"
     "                    R/h, mR/h, uR/h (exposure)\n"
@@ -76,13 +82,16 @@ const char kHelp[] =
     "                    is the rate with build-up in the unit the header's last\n"
     "                    field names\n"
     "\n"
-    "Single-nuclide form: the dose-rate constant at 1 m, unshielded, of the\n"
-    "nuclide's own lines (no daughters: Cs-137 alone is almost nothing), above\n"
-    "20 keV by default (softer X-rays do not get out of a real source), with\n"
-    "the value over all lines beside it.\n"
+    "Single-nuclide form: the dose-rate constant at 1 m, unshielded, in vacuum,\n"
+    "of the nuclide's own lines (no daughters: Cs-137 alone is almost nothing),\n"
+    "every line counted unless --min-energy cuts (as the source form and\n"
+    "Python's dose_rate count them), with the value above 20 keV beside it\n"
+    "(softer X-rays seldom get out of a capsule). The source form with\n"
+    "--medium vacuum --no-daughters --response tissue gives the same number.\n"
     "  --activity A     activity with unit: Bq, kBq, MBq, GBq, TBq, Ci, mCi, uCi\n"
     "  --min-energy E   count only lines strictly above E (eV, keV, MeV; default\n"
-    "                   20keV, 0keV for every line)\n"
+    "                   0: every line; 20keV for what a capsule lets out); the\n"
+    "                   source form takes it too\n"
     "  --equilibrium    add the descendants in equilibrium with the nuclide at\n"
     "                   their share of its activity (Cs-137: Ba-137m)\n"
     "  --unit U         unit of the dose rate and the constant: Sv/h with prefixes,\n"
@@ -116,7 +125,10 @@ int runConstant(const RadphysLibrary& lib, const std::vector<std::string>& args)
     double activity = 1.0;
     if (const std::string* v = a.value("--activity")) activity = ParseActivityBq(*v, "--activity");
     if (activity < 0) throw UsageError{"the activity must not be negative"};
-    double cutEv = kDoseConstantCutEv;
+    // Every line counts unless a cut is asked for: the library's own
+    // default, Python's, and the source form's, so that one question has one
+    // answer. The value above 20 keV (what a capsule lets out) stands beside it.
+    double cutEv = 0;
     if (const std::string* v = a.value("--min-energy")) {
         cutEv = ParseEnergyEv(*v, "--min-energy");
         if (cutEv < 0 || cutEv > 2147483647.0) throw UsageError{"the minimum energy must lie between 0 and 2.1 GeV"};
@@ -128,8 +140,12 @@ int runConstant(const RadphysLibrary& lib, const std::vector<std::string>& args)
         return kExitLibraryError;
     }
     const DoseConstant d = DoseRateConstant(lib, id, cutEv);
+    // The other figure beside the counted one: above 20 keV when all lines
+    // count, all lines when a cut is given.
+    const bool otherIsCut = cutEv == 0;
     double perBq = d.withCut;
-    double perBqAllLines = d.allLines;
+    double perBqOther = otherIsCut ? DoseRateConstant(lib, id, kDoseConstantCutEv).withCut : d.allLines;
+    const double otherCutEv = otherIsCut ? kDoseConstantCutEv : 0.0;
     lib.SETENERGYMIN(static_cast<int32_t>(cutEv));
     double rate = CheckedExportResult("GETSV", lib.GETSV(id.z, id.a, id.i, activity),
                                       "the dose rate of " + FormatNumber(activity) + " Bq of " + name);
@@ -139,6 +155,7 @@ int runConstant(const RadphysLibrary& lib, const std::vector<std::string>& args)
     std::string withDaughters;
     if (a.has("--equilibrium")) {
         const std::vector<EquilibriumMember> members = EquilibriumDescendants(lib, id);
+        lib.SETENERGYMIN(static_cast<int32_t>(cutEv));
         for (const EquilibriumMember& m : members) {
             perBq += m.activityRatio * lib.GETDOSE(m.id.z, m.id.a, m.id.i);
             rate += CheckedExportResult("GETSV", lib.GETSV(m.id.z, m.id.a, m.id.i, m.activityRatio * activity),
@@ -147,23 +164,30 @@ int runConstant(const RadphysLibrary& lib, const std::vector<std::string>& args)
             if (!withDaughters.empty()) withDaughters += ' ';
             withDaughters += NuclideName(m.id.z, m.id.a, m.id.i);
         }
-        lib.SETENERGYMIN(0);
-        for (const EquilibriumMember& m : members) perBqAllLines += m.activityRatio * lib.GETDOSE(m.id.z, m.id.a, m.id.i);
-        lib.SETENERGYMIN(static_cast<int32_t>(cutEv));
+        lib.SETENERGYMIN(static_cast<int32_t>(otherCutEv));
+        for (const EquilibriumMember& m : members) perBqOther += m.activityRatio * lib.GETDOSE(m.id.z, m.id.a, m.id.i);
     }
+    lib.SETENERGYMIN(0);
 
     const std::string cut = FormatNumber(cutEv / 1000.0) + " keV";
+    const std::string counted = cutEv > 0 ? "above " + cut : "all lines";
+    const std::string other = otherIsCut ? "above " + FormatNumber(otherCutEv / 1000.0) + " keV" : "all lines";
     const double perMBq = 1e6 * perMBqUnit.perBase;
     TextTable t({"quantity", "value", "unit"});
     t.addRow({"nuclide", name, ""});
-    if (a.has("--equilibrium")) t.addRow({"with daughters", withDaughters.empty() ? "none" : withDaughters, ""});
-    t.addRow({"energy cut", cut, "lines at or below it left out"});
-    t.addRow({"dose-rate constant", number(perBq * unit.perBase), unit.shown + " at 1 m per Bq (above " + cut + ")"});
-    t.addRow({"dose-rate constant", number(perBq * perMBq), perMBqUnit.shown + " at 1 m per MBq (above " + cut + ")"});
-    t.addRow({"dose-rate constant", number(perBqAllLines * perMBq), perMBqUnit.shown + " at 1 m per MBq (all lines)"});
+    if (a.has("--equilibrium"))
+        t.addRow({"with daughters", withDaughters.empty() ? "none" : withDaughters, "in equilibrium"});
+    else
+        t.addRow({"daughters", "left out", "own lines only; --equilibrium adds them"});
+    t.addRow({"energy cut", cut, cutEv > 0 ? "lines at or below it left out" : "none: every line counts"});
+    t.addRow({"geometry", "1 m, vacuum", "unshielded point source, no air"});
+    t.addRow({"response", "tissue", "the library's dose-rate constant (soft-tissue energy absorption)"});
+    t.addRow({"dose-rate constant", number(perBq * unit.perBase), unit.shown + " at 1 m per Bq (" + counted + ")"});
+    t.addRow({"dose-rate constant", number(perBq * perMBq), perMBqUnit.shown + " at 1 m per MBq (" + counted + ")"});
+    t.addRow({"dose-rate constant", number(perBqOther * perMBq), perMBqUnit.shown + " at 1 m per MBq (" + other + ")"});
     t.addRow({"activity", number(activity), "Bq"});
-    t.addRow({"dose rate", number(rate * unit.perBase), unit.shown + " at 1 m (above " + cut + ")"});
-    t.addRow({"photons per decay", number(photons), "(above " + cut + ")"});
+    t.addRow({"dose rate", number(rate * unit.perBase), unit.shown + " at 1 m (" + counted + ")"});
+    t.addRow({"photons per decay", number(photons), "(" + counted + ")"});
     t.print(stdout, csv);
     // The constant is what the library defines, but it is rarely the number a
     // user is after: say what it leaves out and where the fuller answer is.
@@ -177,9 +201,11 @@ int runConstant(const RadphysLibrary& lib, const std::vector<std::string>& args)
                          name.c_str(), name.c_str());
         }
         std::fprintf(stderr,
-                     "note: %s's own photon lines above %s only, unshielded at 1 m in vacuum; "
-                     "'radphys dose %s=ACTIVITY' adds its daughters in equilibrium and the air\n",
-                     name.c_str(), cut.c_str(), name.c_str());
+                     "note: %s's own photon lines (%s), unshielded at 1 m in vacuum; 'radphys dose %s=ACTIVITY "
+                     "--medium vacuum --no-daughters%s' gives the same, and without those options adds its "
+                     "daughters in equilibrium and the air\n",
+                     name.c_str(), counted.c_str(), name.c_str(),
+                     cutEv > 0 ? (" --min-energy " + FormatNumber(cutEv / 1000.0) + "keV").c_str() : "");
     }
     return kExitOk;
 }
@@ -221,7 +247,7 @@ std::optional<double> densityOf(const std::vector<std::string>& parts, size_t at
 }
 
 // "lead:5cm", "concrete:30cm:2.35"
-Layer parseLayer(const RadphysLibrary& lib, const std::string& text, size_t number) {
+Layer parseLayer(const RadphysLibrary& lib, const std::string& text, size_t number, std::string& reading) {
     const std::string what = "--layer " + std::to_string(number);
     const std::vector<std::string> parts = splitColon(text);
     if (parts.size() < 2 || parts.size() > 3) {
@@ -243,7 +269,12 @@ Layer parseLayer(const RadphysLibrary& lib, const std::string& text, size_t numb
             throw UsageError{what + ": " + typed.description + " has no nominal density: write " + parts[0] + ":" +
                              parts[1] + ":DENSITY (g/cm3)"};
     }
-    l.material = ResolveShieldMaterial(lib, parts[0], density, what).material;
+    const ResolvedShieldMaterial resolved = ResolveShieldMaterial(lib, parts[0], density, what);
+    l.material = resolved.material;
+    // A formula or a mixture shows how it was read; a name speaks for itself.
+    reading = resolved.material.components.size() > 1 || resolved.reading.rfind("formula", 0) == 0
+                  ? resolved.reading
+                  : "";
     l.thicknessCm = ParseLengthCm(parts[1], what + " thickness");
     if (!(l.thicknessCm >= 0)) throw UsageError{what + ": the thickness must not be negative"};
     return l;
@@ -343,6 +374,28 @@ std::string describeLayer(const Layer& l) {
     return l.material.name + " " + FormatNumber(l.thicknessCm) + " cm at " + FormatNumber(l.material.density) + " g/cm3";
 }
 
+// The value layers of a material for this source, each named for what it is.
+void printValueLayers(FILE* out, const ValueLayers& v, const ShieldMaterial& m, Response response) {
+    auto cm = [](double x) { return FormatNumber(x, 4); };
+    std::fprintf(out,
+                 "value layers of %s at %s g/cm3 for this source (%s; a slab in vacuum, build-up of the slab):\n"
+                 "  first        HVL %s cm, TVL %s cm   (the slab that halves / tenths the open rate)\n"
+                 "  second       HVL %s cm, TVL %s cm   (the next one, behind the first)\n"
+                 "  equilibrium  HVL %s cm, TVL %s cm   (deep: once the rate is down to %s)\n"
+                 "  narrow beam  HVL %s cm, TVL %s cm   (first, uncollided photons only)\n"
+                 "%s\n",
+                 m.name.c_str(), FormatNumber(m.density).c_str(), ResponseName(response), cm(v.halfCm).c_str(),
+                 cm(v.tenthCm).c_str(), cm(v.secondHalfCm).c_str(), cm(v.secondTenthCm).c_str(),
+                 cm(v.deepHalfCm).c_str(), cm(v.deepTenthCm).c_str(), FormatNumber(kDeepTransmission).c_str(),
+                 cm(v.narrowHalfCm).c_str(), cm(v.narrowTenthCm).c_str(),
+                 v.deepTenthCm > v.tenthCm
+                     ? "the value layers grow with depth here (the spectrum hardens): log10 F x TVL1 is too thin "
+                       "for a reduction by F, TVL1 + (log10 F - 1) x TVLe errs thick; --target RATE "
+                       "--solve-layer N gives the thickness itself"
+                     : "the value layers shrink with depth here (build-up grows ever slower): log10 F x TVL1 errs "
+                       "thick; --target RATE --solve-layer N gives the thickness itself");
+}
+
 int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
     for (auto [fn, name] : {std::pair{reinterpret_cast<const void*>(lib.GETPHOTONS), "GETPHOTONS"},
                             {reinterpret_cast<const void*>(lib.GETELEM_ATTEN), "GETELEM_ATTEN"},
@@ -357,8 +410,11 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
         RequireExport(fn, name);
     }
     const std::vector<std::string> layerTexts = takeRepeated(args, "--layer");
+    // Several distances are one run each: one result per distance.
+    const std::vector<std::string> distanceTexts = takeRepeated(args, "--distance");
     Arguments a = ParseArguments(
-        args, {"--from", "--distance", "--medium", "--buildup", "--response", "--target", "--solve-layer", "--hvl", "--unit"},
+        args, {"--from", "--medium", "--buildup", "--response", "--target", "--solve-layer", "--hvl", "--unit",
+               "--min-energy"},
         {"--csv", "--no-daughters", "--equilibrium"});
     const bool csv = a.has("--csv");
 
@@ -375,10 +431,19 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
     if (nuclides.empty() && explicitLines.empty()) throw UsageError{"the source emits nothing"};
 
     Geometry g;
-    g.distanceCm = 100.0;
-    if (const std::string* v = a.value("--distance")) g.distanceCm = ParseLengthCm(*v, "--distance");
-    if (!(g.distanceCm > 0)) throw UsageError{"--distance: the distance must be positive"};
-    for (size_t k = 0; k < layerTexts.size(); ++k) g.layers.push_back(parseLayer(lib, layerTexts[k], k + 1));
+    std::vector<double> distances;
+    std::vector<std::string> bareDistances;
+    for (const std::string& text : distanceTexts) {
+        const Quantity q = ParseQuantity(text, Dimension::Length, "--distance");
+        if (!(q.value > 0)) throw UsageError{"--distance: the distance must be positive, not '" + text + "'"};
+        if (q.bare) bareDistances.push_back(text);
+        distances.push_back(q.value);
+    }
+    if (distances.empty()) distances.push_back(100.0);
+    g.distanceCm = distances.front();
+    std::vector<std::string> layerReadings(layerTexts.size());
+    for (size_t k = 0; k < layerTexts.size(); ++k)
+        g.layers.push_back(parseLayer(lib, layerTexts[k], k + 1, layerReadings[k]));
     g.medium = DryAir(lib);
     if (const std::string* v = a.value("--medium")) {
         const std::vector<std::string> parts = splitColon(*v);
@@ -412,7 +477,23 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
         throw UsageError{"--target and --solve-layer go together: the rate to reach and the layer to size"};
     }
 
-    const PhotonSource source = CollectPhotonSource(lib, nuclides, explicitLines, daughters);
+    if (distances.size() > 1 && (targetText || a.value("--hvl")))
+        throw UsageError{"--target and --hvl go with one --distance (" + std::to_string(distances.size()) + " given)"};
+    double cutEv = 0;
+    if (const std::string* v = a.value("--min-energy")) {
+        cutEv = ParseEnergyEv(*v, "--min-energy");
+        if (!(cutEv >= 0) || cutEv > 2147483647.0) throw UsageError{"--min-energy: between 0 and 2.1 GeV"};
+    }
+
+    PhotonSource source = CollectPhotonSource(lib, nuclides, explicitLines, daughters);
+    // --min-energy: lines at or below the cut are left out, as the
+    // single-nuclide form's cut does.
+    int cutLines = 0;
+    if (cutEv > 0) {
+        std::vector<PhotonLine> kept;
+        for (const PhotonLine& l : source.lines) (l.energyEv > cutEv ? kept.push_back(l) : void(++cutLines));
+        source.lines = kept;
+    }
     FILE* notes = csv ? stderr : stdout;
 
     // What was asked, in words.
@@ -426,6 +507,14 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
                      FormatNumber(l.photonsPerSecond, 4) + " photons/s";
     }
     std::fprintf(notes, "source: %s\n", described.c_str());
+    std::fprintf(notes, "counted: %zu photon line(s) %s, %s\n", source.lines.size(),
+                 cutEv > 0 ? ("above " + FormatNumber(cutEv / 1000.0) + " keV (--min-energy)").c_str()
+                           : "above 1 keV (X-rays included; no energy cut)",
+                 nuclides.empty() ? "no nuclides"
+                 : daughters     ? "daughters in equilibrium (--no-daughters: the nuclides' own lines only)"
+                                 : "the nuclides' own lines only (no daughters)");
+    for (const std::string& text : bareDistances)
+        std::fprintf(notes, "note: --distance %s has no unit and is read as %s cm\n", text.c_str(), text.c_str());
 
     if (solveText) {
         const int layer = ParseInteger(*solveText, "--solve-layer");
@@ -451,55 +540,105 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
         }
     }
 
-    const DoseResult r = PointKernelDose(lib, source.lines, g);
+    // One result per distance; the geometry otherwise as given.
+    std::vector<DoseResult> results;
+    for (double d : distances) {
+        g.distanceCm = d;
+        results.push_back(PointKernelDose(lib, source.lines, g));
+    }
+    const DoseResult& r = results.front();
+    g.distanceCm = distances.front();
 
-    if (!csv) {
-        std::string geometry = "distance " + FormatNumber(g.distanceCm) + " cm";
+    {
+        std::string geometry = distances.size() == 1 ? "distance " + FormatNumber(g.distanceCm) + " cm" : "";
         for (size_t k = 0; k < g.layers.size(); ++k) {
-            geometry += "; layer " + std::to_string(k + 1) + ": " + describeLayer(g.layers[k]);
+            geometry += std::string(geometry.empty() ? "" : "; ") + "layer " + std::to_string(k + 1) + ": " +
+                        describeLayer(g.layers[k]);
+            if (!layerReadings[k].empty()) geometry += ", read as " + layerReadings[k];
         }
         double layerCm = 0;
         for (const Layer& l : g.layers) layerCm += l.thicknessCm;
-        geometry += g.vacuum ? "; vacuum" : "; medium: " + g.medium.name + " at " + FormatNumber(g.medium.density) +
-                                                " g/cm3 over " + FormatNumber(g.distanceCm - layerCm) + " cm";
-        std::printf("geometry: %s\n", geometry.c_str());
-        std::printf("build-up: %s (%s)\n", r.buildupMaterial.c_str(), r.buildupReason.c_str());
-        std::printf("response: %s, %s\n\n", ResponseName(g.response), ResponseUnit(g.response));
+        const std::string rest = distances.size() == 1 ? " over " + FormatNumber(g.distanceCm - layerCm) + " cm"
+                                                       : " over the rest of each distance";
+        geometry += std::string(geometry.empty() ? "" : "; ") +
+                    (g.vacuum ? "vacuum" : "medium: " + g.medium.name + " at " + FormatNumber(g.medium.density) +
+                                               " g/cm3" + rest);
+        std::fprintf(notes, "geometry: %s\n", geometry.c_str());
+        std::fprintf(notes, "build-up: %s (%s)\n", r.buildupMaterial.c_str(), r.buildupReason.c_str());
+        std::fprintf(notes, "response: %s, %s\n%s", ResponseName(g.response), ResponseUnit(g.response),
+                     csv ? "" : "\n");
     }
 
     const std::string unit = rateUnit ? rateUnit->shown : std::string(ResponseUnit(g.response));
     const double perBase = rateUnit ? rateUnit->perBase : 1.0;
     // CSV is read by programs: every number in full precision.
     auto number = [csv](double v, int digits) { return csv ? RoundTripNumber(v) : FormatNumber(v, digits); };
-    TextTable t({"energy_keV", "photons_per_s", "mfp", "buildup", "uncollided_" + unit, "total_" + unit});
-    for (const LineDose& d : r.lines) {
-        t.addRow({number(d.energyEv / 1000.0, 7), number(d.photonsPerSecond, 5),
-                  d.absorbed ? "stopped" : number(d.mfp, 5), number(d.buildup, 5), number(d.uncollided * perBase, 5),
-                  number(d.total * perBase, 5)});
+    if (distances.size() == 1) {
+        TextTable t({"energy_keV", "photons_per_s", "mfp", "buildup", "uncollided_" + unit, "total_" + unit});
+        for (const LineDose& d : r.lines) {
+            t.addRow({number(d.energyEv / 1000.0, 7), number(d.photonsPerSecond, 5),
+                      d.absorbed ? "stopped" : number(d.mfp, 5), number(d.buildup, 5),
+                      number(d.uncollided * perBase, 5), number(d.total * perBase, 5)});
+        }
+        double photons = 0;
+        for (const PhotonLine& l : source.lines) photons += l.photonsPerSecond;
+        t.addRow({"total", number(photons, 5), "", "", number(r.uncollided * perBase, 5), number(r.total * perBase, 5)});
+        t.print(stdout, csv);
+        if (!csv) {
+            std::printf("\n%s: %s with build-up, %s uncollided, at %s cm\n", ResponseName(g.response),
+                        readableRate(r.total, g.response, rateUnit).c_str(),
+                        readableRate(r.uncollided, g.response, rateUnit).c_str(), FormatNumber(g.distanceCm).c_str());
+        }
+    } else {
+        // One line per distance.
+        TextTable t({"distance_cm", "buildup", "uncollided_" + unit, "total_" + unit});
+        for (size_t k = 0; k < distances.size(); ++k) {
+            t.addRow({number(distances[k], 7), results[k].buildupMaterial, number(results[k].uncollided * perBase, 5),
+                      number(results[k].total * perBase, 5)});
+        }
+        t.print(stdout, csv);
     }
-    double photons = 0;
-    for (const PhotonLine& l : source.lines) photons += l.photonsPerSecond;
-    t.addRow({"total", number(photons, 5), "", "", number(r.uncollided * perBase, 5), number(r.total * perBase, 5)});
-    t.print(stdout, csv);
-
-    if (!csv) {
-        std::printf("\n%s: %s with build-up, %s uncollided\n", ResponseName(g.response),
-                    readableRate(r.total, g.response, rateUnit).c_str(), readableRate(r.uncollided, g.response, rateUnit).c_str());
+    int below = 0, beyond = 0, absorbed = 0;
+    for (const DoseResult& x : results) {
+        below = std::max(below, x.linesBelowBuildupData);
+        beyond = std::max(beyond, x.linesBeyondBuildupData);
+        absorbed = std::max(absorbed, x.linesAbsorbed);
     }
     if (source.droppedLines > 0) {
         std::fprintf(notes, "note: %d line(s) at or below 1 keV (%s photons/s) left out: no material lets them through\n",
                      source.droppedLines, FormatNumber(source.droppedPhotonsPerSecond, 4).c_str());
     }
-    if (r.linesBelowBuildupData > 0) {
-        std::fprintf(notes, "note: %d line(s) below the lowest build-up energy of %s use B = 1\n",
-                     r.linesBelowBuildupData, r.buildupMaterial.c_str());
+    if (cutLines > 0) {
+        std::fprintf(notes, "note: %d line(s) at or below %s keV left out (--min-energy)\n", cutLines,
+                     FormatNumber(cutEv / 1000.0).c_str());
     }
-    if (r.linesBeyondBuildupData > 0) {
-        std::fprintf(notes, "note: %d line(s) deeper than 40 mfp use the build-up factor at 40 mfp\n",
-                     r.linesBeyondBuildupData);
+    // Soft X-rays count unless cut: say how much of the rate they carry, so
+    // that a rate for a capsule that stops them is not read as theirs.
+    if (cutEv < kDoseConstantCutEv && r.total > 0) {
+        double soft = 0, lowest = 0, highest = 0;
+        for (const LineDose& d : r.lines) {
+            if (d.energyEv > kDoseConstantCutEv || !(d.total > 1e-4 * r.total)) continue;
+            soft += d.total;
+            lowest = lowest == 0 ? d.energyEv : std::min(lowest, d.energyEv);
+            highest = std::max(highest, d.energyEv);
+        }
+        if (soft >= 0.01 * r.total) {
+            std::fprintf(notes,
+                         "note: lines at or below 20 keV (%s to %s keV here) give %s %% of this rate; a "
+                         "capsule or container usually stops them: --min-energy 20keV leaves them out\n",
+                         FormatNumber(lowest / 1000.0, 3).c_str(), FormatNumber(highest / 1000.0, 3).c_str(),
+                         FormatNumber(100.0 * soft / r.total, 2).c_str());
+        }
     }
-    if (r.linesAbsorbed > 0) {
-        std::fprintf(notes, "note: %d line(s) below a layer's first tabulated energy are stopped\n", r.linesAbsorbed);
+    if (below > 0) {
+        std::fprintf(notes, "note: %d line(s) below the lowest build-up energy of %s use B = 1\n", below,
+                     r.buildupMaterial.c_str());
+    }
+    if (beyond > 0) {
+        std::fprintf(notes, "note: %d line(s) deeper than 40 mfp use the build-up factor at 40 mfp\n", beyond);
+    }
+    if (absorbed > 0) {
+        std::fprintf(notes, "note: %d line(s) below a layer's first tabulated energy are stopped\n", absorbed);
     }
     if (source.lines.empty()) std::fprintf(notes, "note: the source has no photon lines above 1 keV\n");
 
@@ -507,12 +646,7 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
         const std::vector<std::string> parts = splitColon(*v);
         if (parts.size() > 2) throw UsageError{"--hvl: write MATERIAL or MATERIAL:DENSITY"};
         const ShieldMaterial m = ResolveShieldMaterial(lib, parts[0], densityOf(parts, 1, "--hvl"), "--hvl").material;
-        const ValueLayers v2 = HalfAndTenthValueLayers(lib, source.lines, m, g.response);
-        std::fprintf(notes, "%s at %s g/cm3: HVL %s cm, TVL %s cm %s; narrow beam HVL %s cm, TVL %s cm\n",
-                     m.name.c_str(), FormatNumber(m.density).c_str(), FormatNumber(v2.halfCm, 4).c_str(),
-                     FormatNumber(v2.tenthCm, 4).c_str(),
-                     v2.withBuildup ? "with build-up" : "(no build-up data: narrow beam)",
-                     FormatNumber(v2.narrowHalfCm, 4).c_str(), FormatNumber(v2.narrowTenthCm, 4).c_str());
+        printValueLayers(notes, HalfAndTenthValueLayers(lib, source.lines, m, g.response), m, g.response);
     }
     return kExitOk;
 }

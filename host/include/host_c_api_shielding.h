@@ -94,10 +94,21 @@ int32_t rphost_dose_solve_layer(int32_t layer, double target, double* thickness_
 
 /* Half- and tenth-value layers (cm) of one material (row, density; 0 or
  * less: nominal) for the set-up's source and response: values[4] = with
- * build-up HVL, TVL, narrow-beam HVL, TVL; *with_buildup = 1 when the
- * material has GP data (else the first two equal the last two). */
+ * build-up HVL, TVL, narrow-beam HVL, TVL (the first ones); *with_buildup is
+ * 1 (a material without GP data of its own takes GP parameters by its
+ * equivalent atomic number). */
 int32_t rphost_dose_value_layers(int32_t row, double density, double* values, int32_t* with_buildup,
                                  char* message, int32_t capacity);
+
+/* The value layers of a material typed as anywhere else (a name, a steel, a
+ * formula or a mixture; `density` 0 or less for the nominal one, which a
+ * formula or mixture lacks) for the set-up's source and response, each
+ * named for what it is (see shield_thickness.h): values[10] = HVL and TVL
+ * with build-up, first (0, 1), second (2, 3) and equilibrium (4, 5, at a
+ * transmission of values[9]); narrow-beam first HVL and TVL (6, 7); the
+ * density used (8). */
+int32_t rphost_dose_value_layer_set(const char* material, double density, double* values, char* message,
+                                    int32_t capacity);
 
 /* The build-up factor of a material (row with GP data) at an energy (eV) and
  * depth (mfp), as the library interpolates it from the table loaded for it;

@@ -15,6 +15,7 @@
 #include "host_c_api.h"
 #include "host_error.h"
 #include "library.h"
+#include "material_resolver.h"
 #include "photon_source.h"
 #include "point_kernel.h"
 #include "shield_thickness.h"
@@ -276,6 +277,26 @@ int32_t rphost_dose_value_layers(int32_t row, double density, double* values, in
         WriteFinite(values + 2, v.narrowHalfCm, "the narrow-beam half-value layer");
         WriteFinite(values + 3, v.narrowTenthCm, "the narrow-beam tenth-value layer");
         *with_buildup = v.withBuildup ? 1 : 0;
+        return RPHOST_OK;
+    });
+}
+
+int32_t rphost_dose_value_layer_set(const char* material, double density, double* values, char* message,
+                                    int32_t capacity) {
+    return Guarded(message, capacity, [&]() -> int32_t {
+        if (!values) throw std::invalid_argument("no place for the value layers");
+        if (!material) throw InputError("no material given");
+        RequireFiniteInput(density, "the density");
+        const RadphysLibrary& lib = library();
+        const DoseSetup& s = state().setup;
+        const ShieldMaterial m =
+            ResolveShieldMaterial(lib, material, density > 0 ? std::optional<double>(density) : std::nullopt, "")
+                .material;
+        const PhotonSource source = sourceOf(lib, s);
+        const ValueLayers v = HalfAndTenthValueLayers(lib, source.lines, m, responseOf(s.response));
+        const double out[10] = {v.halfCm,      v.tenthCm,       v.secondHalfCm, v.secondTenthCm, v.deepHalfCm,
+                                v.deepTenthCm, v.narrowHalfCm,  v.narrowTenthCm, m.density,      kDeepTransmission};
+        for (int k = 0; k < 10; ++k) WriteFinite(values + k, out[k], "a value layer");
         return RPHOST_OK;
     });
 }

@@ -66,41 +66,62 @@ double ThicknessForTarget(const RadphysLibrary& lib, const std::vector<PhotonLin
     return Bisect(rate, target, 0, high);
 }
 
-ValueLayers HalfAndTenthValueLayers(const RadphysLibrary& lib, const std::vector<PhotonLine>& lines,
-                                    const ShieldMaterial& material, Response response) {
-    // A slab in vacuum far from the source: the distance cancels in the ratio.
-    constexpr double kFar = 1e9;  // cm
-    Geometry g;
-    g.distanceCm = kFar;
-    g.vacuum = true;
-    g.response = response;
-    g.layers = {{material, 0}};
-    const GpMaterial* gp = material.components.size() == 1 ? FindGpMaterial(material.components[0].row) : nullptr;
-    ValueLayers v;
-    v.withBuildup = gp != nullptr;
-    g.buildup = gp ? BuildupChoice{BuildupChoice::kMaterial, gp->row} : BuildupChoice{BuildupChoice::kNone, 0};
-    const DoseResult open = PointKernelDose(lib, lines, g);
-    if (!(open.uncollided > 0)) throw InputError("the source gives no dose to halve");
+namespace {
 
-    for (bool broad : {true, false}) {
+// A slab in vacuum far from the source: the distance cancels in the ratio.
+constexpr double kFar = 1e9;  // cm
+
+struct SlabProbe {
+    const RadphysLibrary& lib;
+    const std::vector<PhotonLine>& lines;
+    Geometry g;
+    double open = 0;  // the unshielded (uncollided) rate
+
+    SlabProbe(const RadphysLibrary& l, const std::vector<PhotonLine>& ls, const ShieldMaterial& material, Response response)
+        : lib(l), lines(ls) {
+        g.distanceCm = kFar;
+        g.vacuum = true;
+        g.response = response;
+        g.layers = {{material, 0}};
+        // The layer's own build-up: its GP data, or by its equivalent Z.
+        g.buildup = {BuildupChoice::kAuto, 0};
+        open = PointKernelDose(lib, lines, g).uncollided;
+        if (!(open > 0)) throw InputError("the source gives no dose to halve");
+    }
+    double thickness(double transmission, bool broad) {
+        if (!(transmission > 0 && transmission < 1)) throw InputError("the transmission must lie between 0 and 1");
         auto rate = [&](double t) {
             g.layers[0].thicknessCm = t;
             const DoseResult r = PointKernelDose(lib, lines, g);
             return broad ? r.total : r.uncollided;
         };
-        for (double fraction : {0.5, 0.1}) {
-            const double target = fraction * open.uncollided;
-            const double high = Bracket(rate, target, 0.01, kFar);
-            const double t = Bisect(rate, target, 0, high);
-            double& out = broad ? (fraction == 0.5 ? v.halfCm : v.tenthCm)
-                                : (fraction == 0.5 ? v.narrowHalfCm : v.narrowTenthCm);
-            out = t;
-        }
+        const double target = transmission * open;
+        const double high = Bracket(rate, target, 0.01, kFar);
+        return Bisect(rate, target, 0, high);
     }
-    if (!gp) {
-        v.halfCm = v.narrowHalfCm;
-        v.tenthCm = v.narrowTenthCm;
-    }
+};
+
+}  // namespace
+
+double ThicknessForTransmission(const RadphysLibrary& lib, const std::vector<PhotonLine>& lines,
+                                const ShieldMaterial& material, Response response, double transmission, bool broad) {
+    return SlabProbe(lib, lines, material, response).thickness(transmission, broad);
+}
+
+ValueLayers HalfAndTenthValueLayers(const RadphysLibrary& lib, const std::vector<PhotonLine>& lines,
+                                    const ShieldMaterial& material, Response response) {
+    SlabProbe probe(lib, lines, material, response);
+    ValueLayers v;
+    v.withBuildup = true;
+    v.halfCm = probe.thickness(0.5, true);
+    v.tenthCm = probe.thickness(0.1, true);
+    v.secondHalfCm = probe.thickness(0.25, true) - v.halfCm;
+    v.secondTenthCm = probe.thickness(0.01, true) - v.tenthCm;
+    const double deep = probe.thickness(kDeepTransmission, true);
+    v.deepHalfCm = probe.thickness(0.5 * kDeepTransmission, true) - deep;
+    v.deepTenthCm = probe.thickness(0.1 * kDeepTransmission, true) - deep;
+    v.narrowHalfCm = probe.thickness(0.5, false);
+    v.narrowTenthCm = probe.thickness(0.1, false);
     return v;
 }
 

@@ -49,10 +49,11 @@ check_cli_cases(
   "0|\n0,1e\\+09,0,0,1e\\+09\n|decay,Cs-137=1GBq,--end,1y,--points,2,--csv"
   # The dose rate at time 0 is Ba-137m's: near 1e-4 Sv/h per GBq, not 2.4e-10.
   "0|\n0,2\\.36[0-9]*e-10,0,9\\.5[0-9]*e-05,9\\.5[0-9]*e-05\n|decay,Cs-137=1GBq,--end,1y,--points,2,--mode,dose,--equilibrium,--csv"
-  # The single-nuclide constant counts lines above 20 keV by default: Ba-137m's
-  # 662 keV line and the Ba K X-rays, without the L X-rays below 6 keV.
-  "0|with daughters,Ba-137m,.*dose rate,8\\.4[0-9]*e-05,|dose,Cs-137,--activity,1GBq,--equilibrium,--csv"
-  "0|with daughters,Ba-137m,.*dose rate,9\\.5[0-9]*e-05,|dose,Cs-137,--activity,1GBq,--equilibrium,--min-energy,0keV,--csv"
+  # The single-nuclide constant counts every line by default, as decay --mode
+  # dose does; above 20 keV it keeps Ba-137m's 662 keV line and the Ba K
+  # X-rays, without the L X-rays below 6 keV.
+  "0|with daughters,Ba-137m,.*dose rate,9\\.5[0-9]*e-05,|dose,Cs-137,--activity,1GBq,--equilibrium,--csv"
+  "0|with daughters,Ba-137m,.*dose rate,8\\.4[0-9]*e-05,|dose,Cs-137,--activity,1GBq,--equilibrium,--min-energy,20keV,--csv"
   "0|total activity 1\\.9468[0-9]* ?e\\+09 Bq|spectrum,Cs-137=1GBq,--end,1d,--points,1,--equilibrium"
   "2|contradict|dose,Cs-137=1GBq,--equilibrium,--no-daughters"
 )

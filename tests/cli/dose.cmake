@@ -15,10 +15,18 @@ if(rc EQUAL 0 OR NOT err MATCHES "not in the data set")
   message(FATAL_ERROR "dose Co-1 should fail: ${err}")
 endif()
 
-# The constant states its energy cut (20 keV by default) and the value over
-# all lines beside it: Am-241's 13.9 and 17.5 keV L X-rays make most of the
-# all-lines value, 0.11 uSv/h per MBq, against 0.0051 above 20 keV.
+# The constant states its energy cut (none by default: every line, as the
+# library, Python and the source form count) and the value above 20 keV
+# beside it: Am-241's 13.9 and 17.5 keV L X-rays make most of the all-lines
+# value, 0.11 uSv/h per MBq, against 0.0051 above 20 keV.
 run_cli(dose Am-241 --csv)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "energy cut,0 keV,none: every line counts"
+   OR NOT out MATCHES "dose-rate constant,0\\.0050[0-9]*,uSv/h at 1 m per MBq \\(above 20 keV\\)"
+   OR NOT out MATCHES "dose-rate constant,0\\.11[0-9]*,uSv/h at 1 m per MBq \\(all lines\\)"
+   OR NOT out MATCHES "dose rate,1\\.11[0-9]*e-13,Sv/h at 1 m \\(all lines\\)")
+  message(FATAL_ERROR "dose Am-241: rc ${rc}\n${out}${err}")
+endif()
+run_cli(dose Am-241 --min-energy 20keV --csv)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "energy cut,20 keV,"
    OR NOT out MATCHES "dose-rate constant,0\\.0050[0-9]*,uSv/h at 1 m per MBq \\(above 20 keV\\)"
    OR NOT out MATCHES "dose-rate constant,0\\.11[0-9]*,uSv/h at 1 m per MBq \\(all lines\\)")

@@ -26,6 +26,22 @@ check_cli_cases(
   "2|CU: did you mean Cu \\(copper\\)\\?|mu,CU,662keV"
   "0|formula P1B1 \\(by mass: B 0\\.2587, P 0\\.7413\\)|mu,P1B1,662keV"
   "2|unknown material 'leed'. did you mean lead\\?|mu,leed,662keV"
+  # 3. One question, one answer: 1 MBq of Am-241 at 1 m counts every line in
+  #    both forms (0.1116 uSv/h, 95 % from its 13.9 and 17.5 keV L X-rays),
+  #    0.0051 above 20 keV in both; each output says what it counts.
+  "0|energy cut +0 keV +none: every line counts.*dose rate +1\\.11607e-07 +Sv/h at 1 m \\(all lines\\)|dose,Am-241,--activity,1MBq"
+  "0|tissue dose rate: 111\\.6 nSv/h with build-up, 111\\.6 nSv/h uncollided, at 100 cm|dose,Am-241=1MBq,--medium,vacuum,--no-daughters"
+  "0|dose rate +5\\.0668e-09 +Sv/h at 1 m \\(above 20 keV\\)|dose,Am-241,--activity,1MBq,--min-energy,20keV"
+  "0|tissue dose rate: 5\\.067 nSv/h with build-up|dose,Am-241=1MBq,--medium,vacuum,--no-daughters,--min-energy,20keV"
+  "0|counted: 57 photon line\\(s\\) above 1 keV \\(X-rays included.*lines at or below 20 keV \\(8\\.3 to 13 keV here\\) give 5\\.5 % of this rate|dose,Ir-192=1GBq"
+  # 5. Value layers: first, second and equilibrium, with build-up, named.
+  "0|first +HVL 0\\.2309 cm, TVL 1\\.003 cm.*second +HVL [0-9.]+ cm, TVL 1\\.47 cm.*equilibrium +HVL [0-9.]+ cm, TVL 2\\.9[0-9]* cm.*grow with depth|dose,Ir-192=1TBq,--hvl,lead"
+  # 6. A repeated option is refused, or (--distance) computed for each;
+  #    every result names its distance, a bare one says it was read as cm.
+  "2|--end is given twice \\('1y' and '2y'\\): give it once|decay,Cs-137,--end,1y,--end,2y"
+  "2|--unit is given twice|dose,Cs-137=1GBq,--unit,uSv/h,--unit,mSv/h"
+  "0|distance_cm +buildup +uncollided_Sv/h +total_Sv/h\n100 +air +[0-9.e-]+ +[0-9.e-]+\n200 +air|dose,Cs-137=1GBq,--distance,1m,--distance,2m"
+  "0|note: --distance 1 has no unit and is read as 1 cm.*uncollided, at 1 cm|dose,Cs-137=1GBq,--distance,1"
   # 8. Inventories from files, for decay, spectrum and dose, refused at the line.
   "0|Sr-90 \\(Bq\\) +Y-90 \\(Bq\\).*Cs-137 \\(Bq\\)|decay,--from,${dir}/inventory.csv,--end,1d,--points,1"
   "0|inventory after 1 y|spectrum,--from,${dir}/inventory.csv,--end,1y"
@@ -40,4 +56,18 @@ set(from_file "${out}")
 run_cli(decay Sr-90=1kCi Cs-137=1GBq --end 10y --points 3 --csv)
 if(NOT from_file STREQUAL out OR from_file STREQUAL "")
   message(FATAL_ERROR "decay --from and the typed parents differ:\n${from_file}\n---\n${out}")
+endif()
+
+# Two distances are the inverse square apart, the air aside: 1 GBq Co-60 in
+# vacuum at 1 m and 2 m.
+run_cli(dose Co-60=1GBq --medium vacuum --distance 1m --distance 2m --csv)
+if(NOT out MATCHES "\n100,none,([0-9.e-]+),[0-9.e-]+\n200,none,([0-9.e-]+),")
+  message(FATAL_ERROR "dose at two distances: rc ${rc}\n${out}${err}")
+endif()
+set(near "${CMAKE_MATCH_1}")
+set(far "${CMAKE_MATCH_2}")
+run_cli(dose Co-60=1GBq --medium vacuum --distance 2m --csv)
+string(REGEX MATCH "total,[^\n]*,([0-9.e-]+)\n" line "${out}")
+if(NOT CMAKE_MATCH_1 STREQUAL far)
+  message(FATAL_ERROR "dose at 2 m alone (${CMAKE_MATCH_1}) and as the second distance (${far}) differ")
 endif()
