@@ -55,6 +55,8 @@ const char kHelp[] =
     "  --split         with --mode heat: alpha (heavy particles and fission\n"
     "                  fragments), beta (electrons) and gamma (photons) columns\n"
     "                  per nuclide and summed\n"
+    "  --all-members   with --mode heat: a column for every member, even one with\n"
+    "                  no heat to speak of (a stable end member)\n"
     "  --equilibrium   each parent starts with its short-lived descendants in\n"
     "                  equilibrium (as the dose command's daughters: Cs-137 brings\n"
     "                  Ba-137m at its branching); they decay from there as parents\n"
@@ -90,7 +92,7 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     RequireExport(reinterpret_cast<const void*>(lib.GETMASS), "GETMASS");
     const Arguments a = ParseArguments(
         args, {"--from", "--mass", "--activity", "--amount", "--end", "--points", "--start", "--mode", "--time-unit", "--unit"},
-        {"--csv", "--split", "--equilibrium"});
+        {"--csv", "--split", "--equilibrium", "--all-members"});
     if (a.positional.empty() && !a.value("--from"))
         throw InputError("name a nuclide, a mixture as NUCLIDE=AMOUNT ..., or an inventory file with --from");
     const Mode* mode = &kModes[0];
@@ -104,6 +106,7 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     }
     const std::string modeName = mode->name;
     if (a.has("--split") && modeName != "heat") throw InputError("--split goes with --mode heat");
+    if (a.has("--all-members") && modeName != "heat") throw InputError("--all-members goes with --mode heat");
     ResultUnit unit{ResultBaseUnit(mode->quantity), 1.0, false, false};
     if (const std::string* u = a.value("--unit")) unit = ParseResultUnit(*u, mode->quantity, "--unit");
     const TimeGrid grid = ParseTimeGrid(a, 11, true);
@@ -120,7 +123,15 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     std::vector<QuantityColumn> columns;
     std::vector<std::string> unevaluated;
     if (modeName == "heat") {
-        columns = HeatColumns(table, grid.points, a.has("--split"), unevaluated);
+        std::vector<std::string> leftOut;
+        columns = HeatColumns(table, grid.points, a.has("--split"), unevaluated, a.has("--all-members"), parents, leftOut);
+        if (!leftOut.empty()) {
+            std::string names;
+            for (const std::string& n : leftOut) names += (names.empty() ? "" : ", ") + n;
+            std::fprintf(stderr, "note: %zu member(s) with no heat to speak of (below %s of the total) left out: %s; "
+                                 "--all-members lists them\n",
+                         leftOut.size(), FormatNumber(kNegligibleHeatShare).c_str(), names.c_str());
+        }
     } else if (modeName == "decays") {
         columns = DecayCountColumns(table, grid.points, parents);
     } else {
@@ -147,6 +158,19 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
                      "radphys decay: the evaluation gives no mean decay energies for %s; only its "
                      "fission fragments count in its heat\n",
                      name.c_str());
+
+    // A parent alone at time 0 is seldom the source in hand: name the
+    // daughters the first row leaves out (heat: Sr-90 without its Y-90).
+    if (!a.has("--equilibrium") && (modeName == "heat" || modeName == "decays" || modeName == "dose")) {
+        const double first = table.at(1, 0);
+        double shown = 0;
+        if (modeName == "heat")
+            shown = columns.back().values.front() / unit.perBase;
+        else if (modeName != "decays")
+            for (int32_t c = 1; c <= table.columns; ++c) shown += table.at(1, c);
+        const std::string note = DaughtersNote(lib, parents, first, modeName, shown);
+        if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
+    }
 
     const bool csv = a.has("--csv");
     // CSV is read by programs: every digit of the double; the aligned table

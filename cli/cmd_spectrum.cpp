@@ -96,6 +96,13 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
         throw LibraryError("the inventory holds a nuclide that is not in the data set");
     }
 
+    // The lines of daughters still growing in at T are counted at their
+    // activity then; say so, and how to start with them in equilibrium.
+    if (!a.has("--equilibrium")) {
+        const std::string daughters = DaughtersNote(lib, parents, grid.end, "spectrum", activity);
+        if (!daughters.empty()) std::fprintf(stderr, "%s\n", daughters.c_str());
+    }
+
     const bool csv = a.has("--csv");
     const std::string note =
         "(the inventory has more lines than the library's work list of 999: the spectrum was combined here "

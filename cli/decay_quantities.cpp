@@ -1,10 +1,14 @@
 #include "decay_quantities.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "cumulative_decays.h"
 #include "decay_heat.h"
 
 std::vector<QuantityColumn> HeatColumns(const DecayTable& activities, int32_t points, bool split,
-                                        std::vector<std::string>& unevaluated) {
+                                        std::vector<std::string>& unevaluated, bool allMembers,
+                                        const std::vector<Parent>& parents, std::vector<std::string>& leftOut) {
     const size_t rows = static_cast<size_t>(points);
     std::vector<QuantityColumn> columns;
     QuantityColumn alpha{"alpha total", std::vector<double>(rows)}, beta{"beta total", std::vector<double>(rows)},
@@ -27,6 +31,8 @@ std::vector<QuantityColumn> HeatColumns(const DecayTable& activities, int32_t po
             gamma.values[r] += h.gamma;
             total.values[r] += h.total();
         }
+        // Whether this member shows at all is decided once the totals are
+        // known: mark it by its name for now.
         if (split) {
             columns.push_back(std::move(a));
             columns.push_back(std::move(b));
@@ -40,8 +46,31 @@ std::vector<QuantityColumn> HeatColumns(const DecayTable& activities, int32_t po
         columns.push_back(std::move(beta));
         columns.push_back(std::move(gamma));
     }
+    double largest = 0;
+    for (double v : total.values) largest = std::max(largest, std::fabs(v));
     columns.push_back(std::move(total));
-    return columns;
+    if (allMembers) return columns;
+    // A nuclide's columns (one, or three with the split) are dropped together.
+    const size_t perNuclide = split ? 3 : 1;
+    const size_t nuclideColumns = static_cast<size_t>(activities.columns) * perNuclide;
+    std::vector<QuantityColumn> kept;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        if (c < nuclideColumns && c % perNuclide == 0) {
+            double most = 0;
+            for (size_t k = c; k < c + perNuclide; ++k)
+                for (double v : columns[k].values) most = std::max(most, std::fabs(v));
+            const NuclideIdentity id = activities.nuclide(static_cast<int32_t>(c / perNuclide) + 1);
+            bool parent = false;
+            for (const Parent& p : parents) parent = parent || (p.id.z == id.z && p.id.a == id.a && p.id.i == id.i);
+            if (!parent && !(most > kNegligibleHeatShare * largest)) {
+                leftOut.push_back(NuclideName(id.z, id.a, id.i));
+                c += perNuclide - 1;
+                continue;
+            }
+        }
+        kept.push_back(std::move(columns[c]));
+    }
+    return kept;
 }
 
 std::vector<QuantityColumn> DecayCountColumns(const DecayTable& activities, int32_t points,

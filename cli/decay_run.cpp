@@ -5,6 +5,9 @@
 #include <iostream>
 
 #include "decay_inputs.h"
+#include "daughters_grown_in.h"
+#include "decay_heat.h"
+#include "decayed_inventory.h"
 #include "equilibrium_start.h"
 #include "inventory_csv.h"
 #include "progress.h"
@@ -97,6 +100,46 @@ std::vector<Parent> WithEquilibriumStart(const RadphysLibrary& lib, const std::v
     std::vector<Parent> out;
     for (const StartAmount& s : start) out.push_back({s.id, NuclideName(s.id.z, s.id.a, s.id.i), s.grams});
     return out;
+}
+
+std::string DaughtersNote(const RadphysLibrary& lib, const std::vector<Parent>& parents, double seconds,
+                          const std::string& mode, double shown) {
+    std::vector<StartAmount> amounts;
+    std::vector<NuclideIdentity> ids;
+    for (const Parent& p : parents) {
+        amounts.push_back({p.id, p.grams});
+        ids.push_back(p.id);
+    }
+    std::vector<DaughterShortfall> missing;
+    try {
+        missing = DaughtersShortOfEquilibrium(lib, ids, ActivitiesAfter(lib, amounts, seconds));
+    } catch (const std::exception&) {
+        return "";  // the table itself was computed; the note is a courtesy
+    }
+    if (missing.empty()) return "";
+    std::string names, parentNames;
+    double added = 0;
+    for (const DaughterShortfall& m : missing) {
+        const double bq = m.equilibriumBq - m.presentBq;
+        if (mode == "heat") added += DecayHeat(m.daughter, bq).total();
+        if (mode == "activity") added += bq;
+        if (mode == "dose") added += std::max(0.0, lib.GETSV(m.daughter.z, m.daughter.a, m.daughter.i, bq));
+        const std::string d = NuclideName(m.daughter.z, m.daughter.a, m.daughter.i);
+        const std::string p = NuclideName(m.parent.z, m.parent.a, m.parent.i);
+        if (names.find(d) == std::string::npos) names += (names.empty() ? "" : ", ") + d;
+        if (parentNames.find(p) == std::string::npos) parentNames += (parentNames.empty() ? "" : ", ") + p;
+    }
+    const char* unit = mode == "heat" ? "W" : mode == "activity" ? "Bq" : mode == "dose" ? "Sv/h" : "";
+    const bool figure = *unit != '\0';
+    // Quiet when what is missing would not show in the total.
+    if (figure && !(added > 0.01 * shown)) return "";
+    std::string note = "note: at " + (seconds == 0 ? std::string("time 0") : ReadableTime(seconds)) + " " + names +
+                       (missing.size() == 1 ? " is" : " are") + " short of equilibrium with " + parentNames +
+                       " (the parents start alone, freshly separated)";
+    if (figure)
+        note += "; in equilibrium " + std::string(missing.size() == 1 ? "it" : "they") + " would add " +
+                FormatNumber(added, 4) + " " + unit + " to the " + FormatNumber(shown, 4) + " " + unit + " shown";
+    return note + "; --equilibrium starts each parent with its daughters";
 }
 
 TimeGrid ParseTimeGrid(const Arguments& a, int32_t defaultPoints, bool allowStart) {

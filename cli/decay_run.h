@@ -28,6 +28,14 @@ std::vector<Parent> ParseParents(const RadphysLibrary& lib, const Arguments& a, 
 // decay store. Throws LibraryError.
 std::vector<Parent> WithEquilibriumStart(const RadphysLibrary& lib, const std::vector<Parent>& parents);
 
+// What a table at `seconds` leaves out when the parents start alone: the
+// daughters short of equilibrium (daughters_grown_in.h) named, with what they
+// would add in equilibrium when the mode has a figure for it (activity, heat,
+// dose; `shown` is the table's total at that time in base units, for
+// comparison). "" when every daughter has grown in. Clears the decay store.
+std::string DaughtersNote(const RadphysLibrary& lib, const std::vector<Parent>& parents, double seconds,
+                          const std::string& mode, double shown);
+
 struct TimeGrid {
     double start = 0;     // s
     double end = 0;       // s

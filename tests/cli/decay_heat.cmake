@@ -19,7 +19,7 @@ check_cli_cases(
   # Cs-137 with Ba-137m in equilibrium after 1 y: A(Cs) = 1 GBq exp(-lambda t)
   # = 9.77220e8 Bq at 179447.6 eV; A(Ba-137m) = A(Cs) x 0.9469945 x
   # l2 / (l2 - l1) = 9.25422e8 Bq at 661396.6 eV: 1.26160e-4 W.
-  "0|\n1,[^\n]*,0\\.000126160[0-9]*\n$|decay,Cs-137=1GBq,--end,1y,--points,2,--mode,heat,--csv"
+  "0|\n1,[^\n]*,0\\.000126160[0-9]*\n|decay,Cs-137=1GBq,--end,1y,--points,2,--mode,heat,--csv"
   # A stable nuclide releases no heat; that is no error.
   "0|^time \\(y\\),Ba-137 \\(W\\),total \\(W\\)\n0,0,0\n1,0,0\n$|decay,Ba-137=1g,--end,1y,--points,2,--mode,heat,--csv"
   # Decays of Co-60 over 1 y: A0 tau (1 - exp(-t/tau)), tau = 1.663442e8 s x

@@ -34,6 +34,16 @@ check_cli_cases(
   "0|dose rate +5\\.0668e-09 +Sv/h at 1 m \\(above 20 keV\\)|dose,Am-241,--activity,1MBq,--min-energy,20keV"
   "0|tissue dose rate: 5\\.067 nSv/h with build-up|dose,Am-241=1MBq,--medium,vacuum,--no-daughters,--min-energy,20keV"
   "0|counted: 57 photon line\\(s\\) above 1 keV \\(X-rays included.*lines at or below 20 keV \\(8\\.3 to 13 keV here\\) give 5\\.5 % of this rate|dose,Ir-192=1GBq"
+  # 4. Heat without its daughter: 1 kCi of Sr-90 gives 1.161 W alone; Y-90
+  #    in equilibrium adds 3.7e13 Bq x 0.9337 MeV (its mean beta energy) =
+  #    5.53 W, 6.69 W in all. Stable end members get no heat column.
+  "0|note: at time 0 Y-90 is short of equilibrium with Sr-90.*would add 5\\.53[0-9]* W to the 1\\.161 W shown. --equilibrium|decay,Sr-90=1kCi,--mode,heat,--end,10y,--points,2"
+  "0|\n0 +1\\.16071 +0 +1\\.16071\n|decay,Sr-90=1kCi,--mode,heat,--end,10y,--points,2"
+  "0|left out: Zr-90. --all-members lists them|decay,Sr-90=1kCi,--mode,heat,--end,10y,--points,2"
+  "0|Zr-90 \\(W\\)|decay,Sr-90=1kCi,--mode,heat,--end,10y,--points,2,--all-members"
+  "0|\n0 +1\\.16071 +5\\.53[0-9]* +6\\.69[0-9]*\n|decay,Sr-90=1kCi,--mode,heat,--end,10y,--points,2,--equilibrium"
+  "0|note: at 1 d Y-90 is short of equilibrium with Sr-90|spectrum,Sr-90=1GBq,--end,1d"
+  "0|note: at time 0 Ba-137m is short of equilibrium with Cs-137.*would add 9\\.[0-9]*e-05 Sv/h|decay,Cs-137=1GBq,--end,1y,--points,2,--mode,dose"
   # 5. Value layers: first, second and equilibrium, with build-up, named.
   "0|first +HVL 0\\.2309 cm, TVL 1\\.003 cm.*second +HVL [0-9.]+ cm, TVL 1\\.47 cm.*equilibrium +HVL [0-9.]+ cm, TVL 2\\.9[0-9]* cm.*grow with depth|dose,Ir-192=1TBq,--hvl,lead"
   # 6. A repeated option is refused, or (--distance) computed for each;
