@@ -320,9 +320,16 @@ def layer_thickness_for(target, source, distance, layers, layer=0, medium="air",
     return thickness.value
 
 
-#: Half- and tenth-value layers (cm): with the material's own build-up (broad
-#: beam; equal to the narrow-beam values when it has no GP data) and uncollided.
-ValueLayers = namedtuple("ValueLayers", "half tenth narrow_half narrow_tenth with_buildup")
+#: Half- and tenth-value layers (cm): the first ones with the material's own
+#: build-up (broad beam; equal to the narrow-beam values when it has no GP
+#: data) and uncollided; for a material given by name, formula or mixture
+#: also the second ones (the next layer after the first) and the equilibrium
+#: ones (deep in the shield, at a transmission of ``deep_transmission``,
+#: where the spectrum has hardened: the ones to multiply for thick shields),
+#: and the ``density`` used. None where not computed (a coefficient row).
+ValueLayers = namedtuple("ValueLayers", "half tenth narrow_half narrow_tenth with_buildup second_half second_tenth "
+                                        "equilibrium_half equilibrium_tenth density deep_transmission",
+                         defaults=(None,) * 6)
 
 
 def value_layers(source, material, density=None, response="tissue", daughters=True):
@@ -333,6 +340,22 @@ def value_layers(source, material, density=None, response="tissue", daughters=Tr
     if isinstance(source, (int, float, str)) and not isinstance(source, bool):
         source = [(_number(source, "energy", "energy"), 1.0)]
     cdll = _functions()
+    if isinstance(material, str):
+        # Read as every other entry point reads it (names, steels, formulas,
+        # mixtures), with the first, second and equilibrium layers.
+        from .formula import shield_material
+        shield_material(material, 0.0 if density is None else _number(density, "density"))  # MaterialError, as layers
+        layer_set = _host.bind_with_message({"rphost_dose_value_layer_set": [_c_char_p, _c_double, _p_double]})
+        values = (_c_double * 10)()
+        with _library.library_lock():
+            _set_up(cdll, source, 100.0, (), None, "none", response, daughters)
+            try:
+                _call(layer_set.rphost_dose_value_layer_set, material.encode("utf-8"),
+                      0.0 if density is None else _number(density, "density"), values)
+            finally:
+                _after_buildup_load()
+        return ValueLayers(values[0], values[1], values[6], values[7], True, values[2], values[3], values[4],
+                           values[5], values[8], values[9])
     values = (_c_double * 4)()
     with_buildup = _c_int32()
     with _library.library_lock():

@@ -127,3 +127,27 @@ def test_layers_take_the_material_names_of_the_command_and_the_model_file():
                               ("H2O", "no density of its own")]:
         with pytest.raises(radphys.MaterialError, match="layer 1: .*" + message):
             rate(material)
+
+
+def test_first_second_and_equilibrium_value_layers_transmit_what_they_say():
+    source = {"Ir-192": "1 GBq"}
+    v = radphys.value_layers(source, "lead")
+
+    def transmitted(thickness):
+        def rate(layers):
+            return radphys.shielded_dose_rate(source, distance=100, layers=layers, medium="vacuum",
+                                              buildup="lead").total
+        return rate([("lead", thickness)]) / rate([])
+
+    # Checked through the point kernel with build-up: the first HVL halves the
+    # rate, the second halves it again, the first TVL leaves a tenth.
+    assert transmitted(v.half) == pytest.approx(0.5, rel=2e-3)
+    assert transmitted(v.half + v.second_half) == pytest.approx(0.25, rel=2e-3)
+    assert transmitted(v.tenth) == pytest.approx(0.1, rel=2e-3)
+    assert transmitted(v.tenth + v.second_tenth) == pytest.approx(0.01, rel=2e-3)
+    # The spectrum hardens: deep in the shield a tenth-value layer is thicker
+    # than the first, so multiplying the first underestimates a thick shield.
+    assert v.tenth < v.second_tenth < v.equilibrium_tenth and v.density == 11.35
+    assert radphys.value_layers(source, "steel").equilibrium_tenth > 0  # names the row lookup refused
+    with pytest.raises(radphys.MaterialError, match="did you mean Pb"):
+        radphys.value_layers(source, "PB")
