@@ -20,8 +20,8 @@ python=${RADPHYS_WHEEL_PYTHON:-/usr/bin/python3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Build from a copy of python/ so that the checkout stays clean (setuptools
-# writes build/ and *.egg-info beside its setup.py).
+# Build from a copy of python/, as a user's pip would from an sdist; the
+# backend writes nothing beside the sources.
 cp -r "$checkout/python" "$work/source"
 rm -rf "$work/source/build" "$work/source"/*.egg-info
 RADPHYS_BUILD_DIR=$build "$python" -m pip wheel -q --no-index --no-build-isolation --no-deps \

@@ -62,7 +62,7 @@ from .decay_chain import QUANTITIES, DecayResult, Inventory, cumulative_decays, 
 from .decay_energy import decay_energy
 from .chains import chain_dot, chain_graph, plot_chain
 from .formula import Material, material
-from .errors import (CODES, ExportError, InputError, LibraryNotFoundError, MaterialError,
+from .errors import (BareAmountWarning, CODES, ExportError, InputError, LibraryNotFoundError, MaterialError,
                      MissingExportError, NuclideNameError, NuclideNotFoundError, RadphysError, UnitError)
 from .lists import Runs, index_sort, runs
 from .nuclides import Nuclide, nuclide_name, parse_nuclide
@@ -77,7 +77,7 @@ from .campaign import CampaignResult, read_packages, run_campaign
 __version__ = "1.0.1"
 
 __all__ = [
-    "activity", "air_absorption", "amount", "BuildupTable", "chain_dot", "chain_graph", "CODES", "cumulative_decays",
+    "activity", "air_absorption", "amount", "BareAmountWarning", "BuildupTable", "chain_dot", "chain_graph", "CODES", "cumulative_decays",
     "cutoff_at", "decay", "decay_energy", "plot_chain",
     "DecayResult", "Inventory", "InputError", "NuclideNotFoundError", "dose_rate", "energy_cutoff", "ExportError", "half_life", "index_sort",
     "library_lock", "library_path", "LibraryNotFoundError", "LineList", "lines", "load_library",

@@ -92,7 +92,7 @@ def _energies(energy_ev):
 def _row_lookup(export, material, energy_ev):
     if isinstance(material, str):
         # Read as the command reads it: a name, or a formula ("H2O"; "CO" is
-        # carbon monoxide) or a mixture ("water=0.6,concrete=0.4"), whose
+        # refused as cobalt in capitals, carbon monoxide is "C1O1") or a mixture ("water=0.6,concrete=0.4"), whose
         # coefficient is its parts' sum by mass.
         from .formula import material as typed_material
         parts = typed_material(material).components

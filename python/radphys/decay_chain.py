@@ -20,7 +20,7 @@ import numbers
 from . import _arrays, _host, decay_energy
 from ._finite import finite_result
 from ._library import function, library_lock, locked
-from .errors import ExportError, InputError, RadphysError
+from .errors import BareAmountWarning, ExportError, InputError, RadphysError
 from .nuclides import Nuclide, parse_nuclide
 from .quantities import amount as read_amount
 from .quantities import to_base, unit_factor
@@ -39,6 +39,10 @@ QUANTITIES = {
     "heat": (2, "W"),
     "decays": (2, "decays"),
 }
+
+#: quantity -> its name on a plot's axis and title
+_PLOT_LABELS = {"activity": "activity", "mass": "mass", "dose": "dose rate", "toxicity": "toxicity",
+                "heat": "decay heat", "decays": "decays since time 0"}
 
 # Positive results of DECAY that are statuses, not column counts; the table is
 # then all zero, whereas a successful call writes the codes in row 0.
@@ -185,14 +189,17 @@ class DecayResult:
         frame.index.name = "time (%s)" % shown
         return frame
 
-    def plot(self, ax=None, time_unit=None, log=True, nuclides=None, stable=False):
+    def plot(self, ax=None, time_unit=None, log=True, nuclides=None, stable=False, log_time=None, decades=10.0):
         """Plots each nuclide's values over time with matplotlib (optional); returns the Axes.
 
         ``time_unit`` defaults to :attr:`time_unit` (the unit of ``end``), as
         for :meth:`to_dataframe`. Stable members are left out unless
         ``stable`` is True (their activity is 0; their mass only grows) or
         they are named in ``nuclides``. Each curve has its own colour and line
-        style; the legend sits outside the axes.
+        style; the legend sits outside the axes. ``log_time``: a logarithmic
+        time axis; by default when the grid is (``start=`` given). On the log
+        value axis (``log``) the axis spans ``decades`` decades below the
+        largest value drawn. The title names the quantity and the parents.
         """
         from .constants import half_life
         from .plotting import decay_curves
@@ -207,8 +214,20 @@ class DecayResult:
             if wanted is None and not stable and half_life(Nuclide.from_code(code)) == 0:
                 continue
             curves.append((name, list(self.column(code))))
+        mixture = getattr(self, "_mixture", None)
+        if log_time is None:
+            log_time = mixture is not None and mixture[1] > 0  # a geometric grid from start=
         return decay_curves(times, curves, ax=ax, log=log, time_label="time (%s)" % shown,
-                            value_label="%s (%s)" % (self.quantity, self.unit))
+                            value_label="%s (%s)" % (_PLOT_LABELS.get(self.quantity, self.quantity), self.unit),
+                            log_time=log_time, decades=decades, title=self._title(mixture))
+
+    def _title(self, mixture):
+        what = _PLOT_LABELS.get(self.quantity, self.quantity)
+        if mixture is None:
+            return what[0].upper() + what[1:] + " over time"
+        names = [n.name for n, _g in mixture[0]]
+        shown = ", ".join(names[:3]) + (" and %d more" % (len(names) - 3) if len(names) > 3 else "")
+        return "%s%s of the decay of %s" % (what[0].upper(), what[1:], shown)
 
     def __repr__(self):
         if not len(self.times):
@@ -267,19 +286,19 @@ def _parents(inventory, units=None):
     return parents
 
 
-_bare_noted = False
-
-
 def _note_bare_amount(name, value):
-    """Warns once per process that a bare amount is read as Bq: radphys 1.0
+    """Tells, when asked for, that a bare amount is read as Bq: radphys 1.0
     read it as grams, and an old script would otherwise change its numbers
-    without a word."""
-    global _bare_noted
-    if not _bare_noted:
-        _bare_noted = True
-        warnings.warn("radphys: the amount %r of %s is read as %s Bq: a bare number is an activity in Bq "
-                      "(radphys 1.0 read it as grams); write a mass with its unit ('%s g')"
-                      % (value, name, value, value), UserWarning, stacklevel=_caller_level())
+    without a word. Asked for with the environment variable
+    RADPHYS_NOTE_BARE_AMOUNTS=1 (so an old script can be checked unchanged);
+    off by default, since a bare number being Bq is the documented reading,
+    and a program running with warnings as errors must not fail on it."""
+    import os
+    if os.environ.get("RADPHYS_NOTE_BARE_AMOUNTS", "") in ("", "0"):
+        return
+    warnings.warn("radphys: the amount %r of %s is read as %s Bq: a bare number is an activity in Bq "
+                  "(radphys 1.0 read it as grams); write a mass with its unit ('%s g')"
+                  % (value, name, value, value), BareAmountWarning, stacklevel=_caller_level())
 
 
 def _caller_level():
@@ -291,6 +310,57 @@ def _caller_level():
     while frame is not None and os.path.dirname(os.path.abspath(frame.f_code.co_filename)) == package:
         frame, level = frame.f_back, level + 1
     return level
+
+
+def _with_unit(contents, unit):
+    """``contents`` with each bare amount written in ``unit``: ``Inventory({"C-14": 1}, "mg")``."""
+    _quantity_of_unit("atoms" if unit == "num" else unit)  # an activity or a mass unit, else refused here
+    items = contents.items() if hasattr(contents, "items") else contents
+    if isinstance(contents, Inventory):
+        raise InputError("an Inventory already carries its amounts: give unit= only with bare numbers")
+    out = []
+    unit = "atoms" if unit == "num" else unit  # radioactivedecay's name for a number of atoms
+    for item in items:
+        if isinstance(item, (tuple, list)) and len(item) == 2 and _is_bare(item[1]) and not isinstance(item[1], bool):
+            nuclide, value = item
+            number = float(value)
+            try:
+                read_amount("1 %s" % unit)
+                out.append((nuclide, "%r %s" % (number, unit)))
+            except InputError:
+                # mol or atoms: grams through the nuclide's atomic mass.
+                per_gram = decay_energy.convert(1.0, "mass", unit, nuclide)[0]
+                out.append((nuclide, "%r g" % (number / per_gram)))
+        else:
+            out.append(item)
+    return out
+
+
+def _quantity_of_unit(unit):
+    """"activity" or "mass" for a unit of either ("kBq", "mCi", "mg", "mol", "atoms")."""
+    for quantity in ("activity", "mass"):
+        try:
+            decay_energy.convert(1.0, quantity, unit, "H-3")
+            return quantity
+        except InputError:
+            continue
+    raise InputError("%r is neither an activity unit (Bq, kBq, Ci, ...) nor a mass unit (g, mg, mol, atoms)"
+                     % (unit,))
+
+
+def _time_in_seconds(time, unit, what):
+    """A time: seconds, a string with its unit ("5.27 y"), or a number with ``unit`` beside it."""
+    if unit is None:
+        seconds = to_base(time, "time", what)
+    elif isinstance(time, str):
+        raise InputError("%s: give the unit once, in the text (%r) or beside a number (5.27, 'y'), not both"
+                         % (what, time))
+    else:
+        factor, _shown = unit_factor(unit, "time", "time unit")
+        seconds = to_base(time, "time", what) * factor
+    if not (seconds >= 0 and math.isfinite(seconds)):
+        raise InputError("%s must be 0 or more, not %r%s" % (what, time, "" if unit is None else " " + str(unit)))
+    return seconds
 
 
 def _is_bare(value):
@@ -476,9 +546,11 @@ class Inventory:
     unit its first amount was given in (GBq for "1 GBq", g for "2 g").
     """
 
-    def __init__(self, contents=None):
+    def __init__(self, contents=None, unit=None):
         self._grams = {}
         self._units = {}
+        if contents and unit is not None:
+            contents = _with_unit(contents, unit)
         if contents:
             for n, grams in _parents(contents, self._units):
                 self._grams[n] = finite_result(self._grams.get(n, 0.0) + grams, "the mass of %s" % n.name)
@@ -495,19 +567,26 @@ class Inventory:
         """The names of the nuclides held, in order."""
         return [n.name for n in self._grams]
 
-    def masses(self):
-        """{name: g}."""
-        return {n.name: g for n, g in self._grams.items()}
+    def masses(self, unit=None):
+        """{name: g}, or in ``unit`` ("mg", "kg", "mol", "atoms": ``masses('mg')``)."""
+        if unit is None:
+            return {n.name: g for n, g in self._grams.items()}
+        return {n.name: decay_energy.convert(g, "mass", unit, n)[0] for n, g in self._grams.items()}
 
     @locked
-    def activities(self):
-        """{name: Bq}: the activity of each nuclide (0 for stable ones)."""
+    def activities(self, unit=None):
+        """{name: Bq}: the activity of each nuclide (0 for stable ones); in ``unit``
+        with one ("kBq", "mCi", "dpm": ``activities('kBq')``)."""
         fn = function("GETBEQ")
-        return {n.name: fn(n.z, n.a, n.i, g) for n, g in self._grams.items()}
+        bq = {n.name: fn(n.z, n.a, n.i, g) for n, g in self._grams.items()}
+        if unit is None:
+            return bq
+        factor = decay_energy.convert(1.0, "activity", unit, "H-3")[0]
+        return {name: value * factor for name, value in bq.items()}
 
-    def activity(self):
-        """The total activity in Bq."""
-        return finite_result(sum(self.activities().values()), "the inventory's total activity")
+    def activity(self, unit=None):
+        """The total activity in Bq (or in ``unit``)."""
+        return finite_result(sum(self.activities(unit).values()), "the inventory's total activity")
 
     @locked
     def dose_rate(self):
@@ -518,9 +597,13 @@ class Inventory:
                              "the inventory's dose rate")
 
     @locked
-    def decay(self, time):
-        """The inventory after ``time`` (s, or a string such as "10 y"): a new Inventory."""
-        seconds = to_base(time, "time", "time")
+    def decay(self, time, unit=None):
+        """The inventory after ``time``: a new Inventory.
+
+        ``time`` is s, a string with its unit ("5.27 y"), or a number with the
+        unit beside it (``decay(5.27, "y")``).
+        """
+        seconds = _time_in_seconds(time, unit, "the decay time")
         if not (seconds >= 0 and math.isfinite(seconds)):
             raise InputError("the decay time must be 0 or more, not %r" % (time,))
         if seconds == 0 or not self._grams:
@@ -599,6 +682,49 @@ class Inventory:
         frame.index.name = "nuclide"
         return frame
 
+    def __mul__(self, factor):
+        """The inventory with every amount times ``factor`` (a positive number): ``inv * 2``."""
+        if isinstance(factor, bool) or not isinstance(factor, numbers.Real):
+            return NotImplemented
+        if not (math.isfinite(factor) and factor > 0):
+            raise InputError("an inventory is scaled by a positive finite number, not %r" % (factor,))
+        return Inventory._of({n: finite_result(g * factor, "the mass of %s" % n.name) for n, g in self._grams.items()},
+                             self._units)
+
+    __rmul__ = __mul__
+
+    def __truediv__(self, divisor):
+        """The inventory with every amount divided by ``divisor`` (a positive number)."""
+        if isinstance(divisor, bool) or not isinstance(divisor, numbers.Real):
+            return NotImplemented
+        if not (math.isfinite(divisor) and divisor > 0):
+            raise InputError("an inventory is divided by a positive finite number, not %r" % (divisor,))
+        return self * (1.0 / divisor)
+
+    def plot(self, xmax, xunits=None, xscale="linear", yscale="log", yunits="Bq", display="all", npoints=51,
+             ax=None, xmin=0.0):
+        """Plots the decay of this inventory from 0 to ``xmax`` and returns the Axes.
+
+        ``xmax`` (s, or with ``xunits``: ``plot(100, "y")``, or a string "100 y");
+        ``xscale`` "linear" or "log" (then ``npoints`` times spaced
+        geometrically from ``xmin``, or from ``xmax``/1e4 when ``xmin`` is 0);
+        ``yscale`` "log" or "linear"; ``yunits`` an activity ("Bq", "kBq",
+        "Ci") or a mass unit ("g", "mg", "mol", "atoms"); ``display`` "all"
+        (every radioactive member) or a list of nuclides. Needs matplotlib.
+        """
+        end = _time_in_seconds(xmax, xunits, "xmax")
+        shown_unit = xunits if xunits is not None else _unit_of_end(xmax)
+        if xscale not in ("linear", "log") or yscale not in ("linear", "log"):
+            raise InputError("xscale and yscale are 'linear' or 'log', not %r, %r" % (xscale, yscale))
+        start = 0.0
+        if xscale == "log":
+            start = _time_in_seconds(xmin, xunits, "xmin") or end * 1e-4
+        quantity = _quantity_of_unit(yunits)
+        result = self.decay_table(end, points=npoints, start=start, quantity=quantity,
+                                  unit=None if yunits == QUANTITIES[quantity][1] else yunits)
+        nuclides = None if display == "all" else ([display] if isinstance(display, str) else list(display))
+        return result.plot(ax=ax, time_unit=shown_unit, log=yscale == "log", nuclides=nuclides)
+
     def __add__(self, other):
         if not isinstance(other, Inventory):
             return NotImplemented
@@ -606,6 +732,34 @@ class Inventory:
         for n, g in other._grams.items():
             grams[n] = grams.get(n, 0.0) + g
         return Inventory._of(grams, {**other._units, **self._units})
+
+    @classmethod
+    def from_csv(cls, path):
+        """The inventory in a CSV file: one nuclide per row with its amount and unit
+        ("Cs-137,1,GBq", "Co-60,10 mCi", "U-238,1,mol"; a bare amount is Bq), read by
+        the reader of ``radphys decay --from``. A nuclide listed twice adds up.
+        Raises InputError naming the file and line of a row that cannot be read."""
+        from .inventory_files import read_csv
+        grams, units = {}, {}
+        for n, g, unit, bare in read_csv(path):
+            grams[n] = finite_result(grams.get(n, 0.0) + g, "the mass of %s" % n.name)
+            if bare:
+                _note_bare_amount(n.name, "%r" % g)
+            if n not in units:
+                try:
+                    is_activity = read_amount("1 %s" % unit)[1]
+                    units[n] = _typed_unit("1 %s" % unit, is_activity)
+                except InputError:  # mol, atoms: shown as a mass
+                    units[n] = (False, 1.0, "g")
+        return cls._of(grams, units)
+
+    def to_csv(self, path, unit=None):
+        """Writes the inventory to a CSV file with a header row, one "nuclide,amount,unit"
+        row per nuclide in full precision (what :meth:`from_csv` and ``radphys decay
+        --from`` read back): radioactive members in Bq, stable ones in g by default;
+        ``unit`` "Bq", "g", "mol", "mmol", "umol", "nmol" or "atoms". Returns the path."""
+        from .inventory_files import write_csv
+        return write_csv(self, path, unit)
 
     def __len__(self):
         return len(self._grams)

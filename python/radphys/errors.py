@@ -184,3 +184,12 @@ def check_double(export, result, context=""):
     if result < 0 and float(result).is_integer() and int(result) in CODES.get(export, {}):
         raise ExportError(export, int(result), context)
     return result
+
+
+class BareAmountWarning(UserWarning):
+    """A bare amount was read as Bq (radphys 1.0 read it as grams).
+
+    Off by default: a bare number being Bq is the documented reading. Run an
+    old script with RADPHYS_NOTE_BARE_AMOUNTS=1 in the environment to be told
+    where it passes one (once per place in the script, as warnings are).
+    """

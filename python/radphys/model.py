@@ -105,25 +105,25 @@ class ModelDoseRates(list):
         at = {(r.x, r.y): r.total for r in self}
         return xs, ys, [[at.get((x, y), math.nan) for x in xs] for y in ys]
 
-    def plot(self, ax=None, levels=12):
-        """A contour plot of log10 of the rate over a grid on a plane z = constant,
-        with the sources and shields cut by that plane outlined (matplotlib
-        must be installed). Returns the axes."""
+    def plot(self, ax=None, levels=12, unit=None):
+        """A contour map of the rate over a grid on a plane z = constant, with
+        the sources and shields cut by that plane outlined (matplotlib must be
+        installed). Contour lines at round values (1, 2, 5 times a power of
+        ten) are labelled in ``unit`` ("uSv/h", "mSv/h", "mGy/h", "mR/h"; by
+        default the prefixed unit in which the highest rate reads 1 to 1000);
+        ``levels`` is the most of them, or a list of values in that unit.
+        Returns the axes."""
         try:
-            import matplotlib.pyplot as plt
+            import matplotlib.pyplot  # noqa: F401
         except ImportError as e:
             raise ImportError("plot() needs matplotlib") from e
+        from .plotting import dose_map
         xs, ys, rates = self.grid()
-        floor = min((v for row in rates for v in row if v > 0), default=1e-300)
-        logs = [[math.log10(max(v, floor)) if v == v else math.nan for v in row] for row in rates]
-        if ax is None:
-            _, ax = plt.subplots()
-        filled = ax.contourf(xs, ys, logs, levels=levels)
-        ax.figure.colorbar(filled, ax=ax, label="log10 rate (%s)" % self.unit)
-        _outline(ax, self.model, self[0].z)
-        ax.set_xlabel("x (cm)")
-        ax.set_ylabel("y (cm)")
-        ax.set_aspect("equal")
+        z = self[0].z
+        what = {"Sv/h": "Dose rate", "Gy/h": "Air-kerma rate", "R/h": "Exposure rate"}.get(self.unit, "Rate")
+        ax = dose_map(xs, ys, rates, self.unit, ax=ax, unit=unit, levels=levels,
+                      title="%s on the plane z = %g cm" % (what, z))
+        _outline(ax, self.model, z)
         return ax
 
 
@@ -173,11 +173,13 @@ class Model:
     paths), "none", or a material. ``response``: "tissue" (Sv/h),
     "air-kerma" (Gy/h) or "exposure" (R/h). ``tolerance``: relative, 0.005
     by default. ``daughters``: nuclides bring their descendants in
-    equilibrium (never one listed itself).
+    equilibrium (never one listed itself). ``ray_budget``: the most rays per
+    source and detector (the file's ``ray-budget``; None for the reader's
+    default, which is also the most allowed).
     """
 
     def __init__(self, sources=(), shields=(), detectors=(), medium="air", buildup=None, response="tissue",
-                 tolerance=0.005, daughters=True):
+                 tolerance=0.005, daughters=True, ray_budget=None):
         self.sources = [dict(s) for s in sources]
         self.shields = [dict(s) for s in shields]
         self.detectors = detectors if isinstance(detectors, dict) else [list(p) for p in detectors]
@@ -186,6 +188,7 @@ class Model:
         self.response = response
         self.tolerance = tolerance
         self.daughters = daughters
+        self.ray_budget = ray_budget
         self._text = None
         self._name = "<Model>"
 
@@ -243,6 +246,10 @@ class Model:
         d["response"] = self.response
         d["tolerance"] = self.tolerance
         d["daughters"] = bool(self.daughters)
+        if self.ray_budget is not None:
+            # Passed as given: the reader checks it (a whole number from 1 up
+            # to the ceiling) and names the key when it is not.
+            d["ray-budget"] = self.ray_budget
         return d
 
     def to_json(self):

@@ -66,6 +66,38 @@ class Nuclide(_Identity):
             raise NuclideNameError("not a nuclide code: %r" % code)
         return cls(code // 10000, code % 1000, (code % 10000) // 1000)
 
+    def half_life(self, unit="s"):
+        """The half-life in ``unit`` ("s", "y", "d", ...; 0 for a stable nuclide), or
+        ``"readable"`` for text as the command writes it ("5.27113 y", "stable")."""
+        from .constants import half_life
+        if unit == "readable":
+            return self._chain(1).nodes[0].life
+        from .quantities import unit_factor
+        factor, _shown = unit_factor(unit, "time", "time unit")
+        return half_life(self) / factor
+
+    def _chain(self, depth):
+        from .chains import chain_graph
+        return chain_graph(self, max_depth=depth)
+
+    def _branches(self):
+        chain = self._chain(1)
+        return [(chain.nodes[e.daughter].name, e.percent / 100.0, e.mode) for e in chain.edges if e.parent == 0]
+
+    def progeny(self):
+        """The names of the direct daughters, in the order of :meth:`branching_fractions`
+        ("fission fragments" for spontaneous fission; [] for a stable nuclide)."""
+        return [name for name, _f, _m in self._branches()]
+
+    def branching_fractions(self):
+        """The fraction of decays leading to each daughter of :meth:`progeny` (0..1)."""
+        return [fraction for _n, fraction, _m in self._branches()]
+
+    def decay_modes(self):
+        """The decay mode leading to each daughter of :meth:`progeny` ("alpha", "beta-",
+        "beta+", "EC", "IT", "SF", ... as the command writes them)."""
+        return [mode for _n, _f, mode in self._branches()]
+
     def __str__(self):
         return self.name
 

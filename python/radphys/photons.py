@@ -53,15 +53,16 @@ class LineList:
         return pandas.DataFrame({"energy (keV)": [e / 1000.0 for e in self.energies],
                                  "yield (per decay)": list(self.yields)})
 
-    def plot(self, ax=None, log=True, min_yield=0.0):
+    def plot(self, ax=None, log=True, min_yield=0.0, title=None):
         """Draws the lines as stems (yield against energy in keV) with matplotlib; returns the Axes.
 
         The y axis spans the yields present (on a log axis, from a decade below
         the weakest line to above the strongest); ``min_yield`` leaves out the
-        lines at or below that yield (photons per decay).
+        lines at or below that yield (photons per decay). ``title``: by
+        default the number of lines drawn ("Photon lines (12 drawn)").
         """
         from .plotting import line_stems
-        return line_stems(list(self.energies), list(self.yields), ax=ax, log=log, min_yield=min_yield)
+        return line_stems(list(self.energies), list(self.yields), ax=ax, log=log, min_yield=min_yield, title=title)
 
     def above(self, min_yield):
         """The lines with a yield above ``min_yield`` (photons per decay), as a new LineList."""

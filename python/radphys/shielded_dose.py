@@ -23,7 +23,7 @@ from collections import namedtuple
 from . import _host, _library, buildup
 from ._finite import INT32_MAX, whole_number
 from .coefficients import _components, material_row
-from .errors import RadphysError
+from .errors import MaterialError, RadphysError
 from .nuclides import parse_nuclide
 
 __all__ = ["ShieldingError", "ShieldedDose", "DoseLine", "shielded_dose_rate", "layer_thickness_for",
@@ -176,6 +176,18 @@ def _describe_layer(cdll, number, layer):
         parts = _components(material)  # refuses fractions that do not add up to 1
         rows = [row for row, _ in parts]
         fractions = [fraction for _, fraction in parts]
+    elif isinstance(material, str):
+        # The reader of the command's --layer and of model files: the same
+        # names (steel, ss304, carbon-steel), formulas and mixtures, and
+        # the same refusals with the same suggestions.
+        from .formula import shield_material
+        try:
+            read = shield_material(material, density)
+        except MaterialError as e:
+            raise MaterialError("layer %d: %s" % (number, e)) from None
+        rows = [row for row, _ in read.components]
+        fractions = [fraction for _, fraction in read.components]
+        density = read.density
     else:
         rows, fractions = [material_row(material)], [1.0]
     n = len(rows)
@@ -237,9 +249,11 @@ def shielded_dose_rate(source, distance, layers=(), medium="air", buildup="auto"
     (energy in eV, photons per second).
     ``distance``: source to detector, cm (or text: "1 m").
     ``layers``: from the source outwards, each (material, thickness cm) or
-    (material, thickness cm, density g/cm3); a material is a name ("lead",
-    "concrete"), a coefficient row, or a mixture {material: mass fraction}
-    (then the density is required). The density defaults to the material's
+    (material, thickness cm, density g/cm3); a material is what the
+    command's ``--layer`` and the model file take (one reader in the host
+    library): a name ("lead", "concrete", "steel", "ss304"), a formula
+    ("H2O", with a density), a mixture ("water=0.6,concrete=0.4" or
+    {material: mass fraction}, with a density), or a coefficient row. The density defaults to the material's
     nominal density.
     ``medium``: what fills the rest of the distance: "air" (dry air,
     0.001205 g/cm3), another material, (material, density), or "vacuum"/None.
@@ -308,9 +322,16 @@ def layer_thickness_for(target, source, distance, layers, layer=0, medium="air",
     return thickness.value
 
 
-#: Half- and tenth-value layers (cm): with the material's own build-up (broad
-#: beam; equal to the narrow-beam values when it has no GP data) and uncollided.
-ValueLayers = namedtuple("ValueLayers", "half tenth narrow_half narrow_tenth with_buildup")
+#: Half- and tenth-value layers (cm): the first ones with the material's own
+#: build-up (broad beam; equal to the narrow-beam values when it has no GP
+#: data) and uncollided; for a material given by name, formula or mixture
+#: also the second ones (the next layer after the first) and the equilibrium
+#: ones (deep in the shield, at a transmission of ``deep_transmission``,
+#: where the spectrum has hardened: the ones to multiply for thick shields),
+#: and the ``density`` used. None where not computed (a coefficient row).
+ValueLayers = namedtuple("ValueLayers", "half tenth narrow_half narrow_tenth with_buildup second_half second_tenth "
+                                        "equilibrium_half equilibrium_tenth density deep_transmission",
+                         defaults=(None,) * 6)
 
 
 def value_layers(source, material, density=None, response="tissue", daughters=True):
@@ -321,6 +342,22 @@ def value_layers(source, material, density=None, response="tissue", daughters=Tr
     if isinstance(source, (int, float, str)) and not isinstance(source, bool):
         source = [(_number(source, "energy", "energy"), 1.0)]
     cdll = _functions()
+    if isinstance(material, str):
+        # Read as every other entry point reads it (names, steels, formulas,
+        # mixtures), with the first, second and equilibrium layers.
+        from .formula import shield_material
+        shield_material(material, 0.0 if density is None else _number(density, "density"))  # MaterialError, as layers
+        layer_set = _host.bind_with_message({"rphost_dose_value_layer_set": [_c_char_p, _c_double, _p_double]})
+        values = (_c_double * 10)()
+        with _library.library_lock():
+            _set_up(cdll, source, 100.0, (), None, "none", response, daughters)
+            try:
+                _call(layer_set.rphost_dose_value_layer_set, material.encode("utf-8"),
+                      0.0 if density is None else _number(density, "density"), values)
+            finally:
+                _after_buildup_load()
+        return ValueLayers(values[0], values[1], values[6], values[7], True, values[2], values[3], values[4],
+                           values[5], values[8], values[9])
     values = (_c_double * 4)()
     with_buildup = _c_int32()
     with _library.library_lock():

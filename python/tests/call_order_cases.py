@@ -84,6 +84,10 @@ CASES = {
     "dose_rate_daughters": lambda: radphys.dose_rate("Cs-137"),
     "index_sort": lambda: radphys.index_sort([3.0, 1.0, 2.0]),
     "runs": lambda: radphys.runs([1.0, 2.0, 1.5, 3.0]),
+    "inventory_habits": lambda: ((radphys.Inventory(MIXTURE) * 2).decay(5.27, "y").activities("kBq"),
+                                 radphys.Inventory({"C-14": 1.0}, "mol").masses("mg")),
+    "nuclide_branches": lambda: (radphys.Nuclide("Bi-212").progeny(), radphys.Nuclide("Bi-212").branching_fractions(),
+                                 radphys.Nuclide("Bi-212").decay_modes(), radphys.Nuclide("Co-60").half_life("y")),
 }
 
 

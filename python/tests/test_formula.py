@@ -25,8 +25,13 @@ def test_mass_fractions(text, expected):
 def test_names_keep_their_nominal_density_and_case_decides():
     assert radphys.material("lead").components == [(82, 1.0)] and radphys.material("lead").density == 11.35
     assert radphys.material("stainless-steel").density == 8.0
-    assert len(radphys.material("C1O1").components) == 2         # carbon monoxide; CO is refused
+    assert len(radphys.material("C1O1").components) == 2         # carbon monoxide, spelled so
+    assert len(radphys.material("CO2").components) == 2          # not an element in the wrong case
     assert radphys.material("Co").components == [(27, 1.0)]      # cobalt
+    # All capitals that are also an element symbol are refused, naming the
+    # element and the spelling of the compound (as the command does).
+    with pytest.raises(radphys.MaterialError, match=r"CO: did you mean Co \(cobalt\)\?.*write C1O1"):
+        radphys.material("CO")
 
 
 def test_mu_rho_of_a_formula_matches_the_named_row():

@@ -157,13 +157,21 @@ def test_two_threads_decaying_different_parents_each_get_their_own():
     assert errors == []
 
 
-def test_a_bare_amount_is_noted_once(monkeypatch):
-    # radphys 1.0 read a bare amount as grams: an old script is told once.
-    monkeypatch.setattr(radphys.decay_chain, "_bare_noted", False)
-    with pytest.warns(UserWarning, match=r"is read as 5 Bq.*write a mass with its unit \('5 g'\)"):
-        radphys.Inventory({"Co-60": 5})
+def test_a_bare_amount_is_noted_only_when_asked(monkeypatch):
+    # A bare number is Bq, the documented reading: no warning, even with
+    # warnings as errors. radphys 1.0 read it as grams: an old script can be
+    # checked by asking for the note (RADPHYS_NOTE_BARE_AMOUNTS=1).
     import warnings
+    monkeypatch.delenv("RADPHYS_NOTE_BARE_AMOUNTS", raising=False)
     with warnings.catch_warnings():
         warnings.simplefilter("error")
         radphys.Inventory({"Co-60": 5})
+        radphys.decay({"Co-60": 5}, end="1 y", points=2)
         radphys.Inventory({"Co-60": "5 g"})
+    monkeypatch.setenv("RADPHYS_NOTE_BARE_AMOUNTS", "1")
+    with pytest.warns(radphys.BareAmountWarning, match=r"is read as 5 Bq.*write a mass with its unit \('5 g'\)"):
+        radphys.Inventory({"Co-60": 5})
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        radphys.Inventory({"Co-60": "5 g"})  # a unit: nothing to note
+        radphys.Inventory({"Co-60": 5}, "Bq")  # the unit given beside the numbers

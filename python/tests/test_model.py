@@ -84,3 +84,22 @@ def test_frame_and_plot_when_installed(tmp_path):
     matplotlib.use("Agg")
     ax = r.plot()
     ax.figure.savefig(tmp_path / "map.png")
+
+
+def test_ray_budget_is_the_model_files_key(tmp_path):
+    source = {"shape": "cylinder", "center": [0, 0, 0], "axis": "z", "radius": 28.6, "length": 88,
+              "material": "concrete", "nuclides": {"Cs-137": "1 GBq"}}
+    tight = radphys.Model(sources=[source], detectors=[[100, 0, 0]], tolerance=1e-4, ray_budget=16)
+    path = tmp_path / "budget.yaml"
+    path.write_text(tight.to_json())
+    assert '"ray-budget": 16' in path.read_text()
+    limited, from_file = tight.dose_rates(threads=1), radphys.Model.from_yaml(path).dose_rates(threads=1)
+    # 16 rays cannot reach a relative tolerance of 1e-4 over a concrete drum; the
+    # file and the keyword argument give the same (unconverged) answer.
+    assert not limited[0].converged and limited[0].tolerance > 1e-4
+    assert limited[0].total == pytest.approx(from_file[0].total, rel=1e-12)
+    full = radphys.Model(sources=[source], detectors=[[100, 0, 0]], tolerance=1e-4).dose_rates(threads=1)
+    assert full[0].converged
+    for bad in (0, 2.5, "many"):
+        with pytest.raises(radphys.ShieldingError, match="ray-budget"):
+            radphys.Model(sources=[source], detectors=[[100, 0, 0]], ray_budget=bad).dose_rates()

@@ -105,3 +105,49 @@ def test_to_frame_when_pandas_is_present():
     frame = radphys.shielded_dose_rate({"Co-60": 1e9}, distance=100).to_frame()
     assert isinstance(frame, pandas.DataFrame)
     assert list(frame.columns)[:2] == ["energy", "photons_per_second"]
+
+
+def test_layers_take_the_material_names_of_the_command_and_the_model_file():
+    source = {"Cs-137": "1 GBq"}
+
+    def rate(material, *density):
+        return radphys.shielded_dose_rate(source, distance=100, layers=[(material, 2, *density)]).total
+
+    # A formula is the mixture of its elements by mass: H2O is H 0.1119, O 0.8881.
+    assert rate("H2O", 1.0) == pytest.approx(rate({"H": 2 * 1.008 / 18.015, "O": 15.999 / 18.015}, 1.0), rel=1e-3)
+    assert rate("water=0.5,concrete=0.5", 1.5) > 0
+    for name in ("steel", "carbon-steel", "ss304"):  # names the command's --layer took, and Python refused
+        assert 0 < rate(name) < rate("steel", 1.0)  # the nominal density (~7.9) shields more than 1 g/cm3
+    # The same steel slab in a model file gives the same rate as the point kernel.
+    model = radphys.Model(sources=[{"shape": "point", "center": [0, 0, 0], "nuclides": source}],
+                          shields=[{"shape": "slab", "axis": "x", "from": 40, "to": 42, "material": "steel"}],
+                          detectors=[[100, 0, 0]])
+    assert model.dose_rates(threads=1)[0].total == pytest.approx(rate("steel"), rel=1e-3)
+    for material, message in [("PB", "did you mean Pb"), ("Portland", "did you mean concrete"),
+                              ("H2O", "no density of its own")]:
+        with pytest.raises(radphys.MaterialError, match="layer 1: .*" + message):
+            rate(material)
+
+
+def test_first_second_and_equilibrium_value_layers_transmit_what_they_say():
+    source = {"Ir-192": "1 GBq"}
+    v = radphys.value_layers(source, "lead")
+
+    def transmitted(thickness):
+        def rate(layers):
+            return radphys.shielded_dose_rate(source, distance=100, layers=layers, medium="vacuum",
+                                              buildup="lead").total
+        return rate([("lead", thickness)]) / rate([])
+
+    # Checked through the point kernel with build-up: the first HVL halves the
+    # rate, the second halves it again, the first TVL leaves a tenth.
+    assert transmitted(v.half) == pytest.approx(0.5, rel=2e-3)
+    assert transmitted(v.half + v.second_half) == pytest.approx(0.25, rel=2e-3)
+    assert transmitted(v.tenth) == pytest.approx(0.1, rel=2e-3)
+    assert transmitted(v.tenth + v.second_tenth) == pytest.approx(0.01, rel=2e-3)
+    # The spectrum hardens: deep in the shield a tenth-value layer is thicker
+    # than the first, so multiplying the first underestimates a thick shield.
+    assert v.tenth < v.second_tenth < v.equilibrium_tenth and v.density == 11.35
+    assert radphys.value_layers(source, "steel").equilibrium_tenth > 0  # names the row lookup refused
+    with pytest.raises(radphys.MaterialError, match="did you mean Pb"):
+        radphys.value_layers(source, "PB")
