@@ -48,15 +48,23 @@ public:
     std::vector<double> DecaysPerAtom(double t) const;
 
 private:
+    friend double PathDecays(const std::vector<double>& constants, double t);
+    CumulativeDecayChain() = default;
+    struct Level;
+    void Evaluate(double t, std::vector<double>& sums) const;
+    void BuildColumn(size_t node, double t, Level& out) const;
+    static void AppendFar(double y, Level& level);
     struct Node {
         int member;                  // index into members_
         double weight;               // product of the branch fractions on the way
+        double lambda;               // the decay constant of the path's last member
         std::vector<long double> constants;  // l1 .. lk of the path up to here
         std::vector<long double> coefficients;  // c_j of the plain sum; empty when two l are equal
         long double logBoundAtUnitTime;  // ln((l1 ... lk) / k!): the bound on its decays is this + k ln t
     };
     std::vector<NuclideIdentity> members_;
-    std::vector<Node> nodes_;
+    std::vector<Node> nodes_;        // in pre-order: a node's parent comes before it
+    size_t depth_ = 0;               // the longest path
     double atomsPerGram_ = 0;
 };
 
