@@ -5,6 +5,7 @@
 #include "base/settings.h"
 #include "nuclides/nuclide_constants.h"
 #include "nuclides/nuclide_lookup.h"
+#include "nuclides/nuclide_table.h"
 #include "photons/dose_rate.h"
 
 namespace radphys {
@@ -29,44 +30,49 @@ const PhotonDoseSum& DoseSumOfColumn(int32_t c, int32_t code, const DecodedCode&
     return cached.photons;
 }
 
-// Writes rows 1..points of column c, each cell convert(stored mass in g).
-template <typename Convert>
-void WriteColumn(double* table, int32_t c, int32_t points, Convert convert) {
-    for (int32_t r = 1; r <= points; ++r) table[kDecayTableColumns * r + c] = convert(StoredResultCell(r, c));
-}
-
-// One column in the unit of `mode`. The nuclide is resolved once per column
-// (GETBEQ and GETTOXIC would repeat the lookup for every cell), and in the
-// dose-rate mode its photon sum is gathered at most once (see above). Every
-// cell is bit for bit what the export gives: GETBEQ, GETSV of GETBEQ,
+// How one column's stored masses turn into the unit of the mode: the
+// nuclide is resolved once per column (GETBEQ and GETTOXIC would repeat the
+// lookup for every cell) and its constants are kept, so that the table can
+// be written a row at a time (the store and the host's table are both
+// row-major: a column at a time would touch a new cache line per cell).
+// Every cell is bit for bit what the export gives: GETBEQ, GETSV of GETBEQ,
 // GETTOXIC of the stored mass. The one stored nuclide that the exports do
 // not accept, the free neutron (code 1, Z = 0, He-5's daughter), gets its
 // own activity from its row, no dose rate (it has no photon lines) and no
 // toxicity (no coefficient): a table of activities or dose rates never
 // holds an error code.
-void WriteConvertedColumn(double* table, int32_t c, int32_t points, int32_t mode) {
+struct ColumnConversion {
+    bool found = false;         // the nuclide has a row
+    bool active = false;        // found, with a mass and a decay constant
+    double decayConstant = 0;   // 1/s
+    double atomGrams = 0;       // g per atom
+    int32_t row = 0;            // nuclide row (toxicity)
+    const PhotonDoseSum* photons = nullptr;  // dose-rate mode
+};
+ColumnConversion gConversion[kMaxResultColumns + 1];
+
+ColumnConversion ConversionOfColumn(int32_t c, int32_t mode) {
     const int32_t code = static_cast<int32_t>(StoredResultCell(0, c));
     const DecodedCode id = DecodeNuclideCode(code);
     const ResolvedNuclide n = LookupAnyIdentity(id.z, id.a, id.i);
-    const bool accepted = ResolveNuclide(id.z, id.a, id.i).found();
-    const auto activity = [n](double grams) { return n.found() ? ActivityOfMass(n.row, grams) : 0.0; };
-    switch (mode) {
-        case kModeMass: WriteColumn(table, c, points, [](double grams) { return grams; }); break;
-        case kModeActivity: WriteColumn(table, c, points, activity); break;
-        case kModeDoseRate: {
-            if (!accepted) {
-                WriteColumn(table, c, points, [](double) { return 0.0; });
-                break;
-            }
-            const PhotonDoseSum& photons = DoseSumOfColumn(c, code, id);
-            WriteColumn(table, c, points, [&](double grams) { return DoseRateFromSum(photons, activity(grams)); });
-            break;
-        }
-        case kModeToxicity:
-            WriteColumn(table, c, points, [n](double grams) { return n.found() ? ToxicityOfMass(n.row, grams) : 0.0; });
-            break;
-        default: break;
+    ColumnConversion conversion;
+    if (n.found()) {
+        const NuclideRow& row = kNuclideRows[n.row];
+        conversion.found = true;
+        conversion.row = n.row;
+        conversion.decayConstant = row.decayConstant;
+        conversion.atomGrams = row.atomicMass * kAtomicMassUnitGrams;
+        // The massless sink row and stable nuclides have no activity.
+        conversion.active = !(conversion.atomGrams == 0.0 || conversion.decayConstant == 0.0);
     }
+    if (mode == kModeDoseRate && ResolveNuclide(id.z, id.a, id.i).found())
+        conversion.photons = &DoseSumOfColumn(c, code, id);
+    return conversion;
+}
+
+// The activity of `grams`, as ActivityOfMass forms it.
+inline double Activity(const ColumnConversion& k, double grams) {
+    return k.active ? k.decayConstant * grams / k.atomGrams : 0.0;
 }
 
 bool ModeHasConversion(int32_t mode) {
@@ -75,13 +81,38 @@ bool ModeHasConversion(int32_t mode) {
 
 }  // namespace
 
-void WriteStoredResults(double* table, int32_t mode) {
-    if (!ModeHasConversion(mode)) return;
+bool WriteStoredResults(double* table, int32_t mode) {
+    if (!ModeHasConversion(mode)) return false;
     const int32_t points = StoredPointCount();
     const int32_t columns = StoredResultCount();
     for (int32_t c = 0; c <= columns; ++c) table[c] = StoredResultCell(0, c);
-    for (int32_t r = 1; r <= points; ++r) table[kDecayTableColumns * r] = StoredResultCell(r, 0);
-    for (int32_t c = 1; c <= columns; ++c) WriteConvertedColumn(table, c, points, mode);
+    if (mode != kModeMass)
+        for (int32_t c = 1; c <= columns; ++c) gConversion[c] = ConversionOfColumn(c, mode);
+    for (int32_t r = 1; r <= points; ++r) {
+        const double* stored = StoredResultRow(r);
+        double* out = table + static_cast<size_t>(kDecayTableColumns) * r;
+        out[0] = stored[0];
+        switch (mode) {
+            case kModeMass:
+                for (int32_t c = 1; c <= columns; ++c) out[c] = stored[c];
+                break;
+            case kModeActivity:
+                for (int32_t c = 1; c <= columns; ++c) out[c] = Activity(gConversion[c], stored[c]);
+                break;
+            case kModeDoseRate:
+                for (int32_t c = 1; c <= columns; ++c)
+                    out[c] = gConversion[c].photons ? DoseRateFromSum(*gConversion[c].photons, Activity(gConversion[c], stored[c]))
+                                                    : 0.0;
+                break;
+            default:  // toxicity
+                for (int32_t c = 1; c <= columns; ++c) {
+                    const ColumnConversion& k = gConversion[c];
+                    out[c] = k.found ? ToxicityOfMass(k.row, stored[c]) : 0.0;
+                }
+                break;
+        }
+    }
+    return true;
 }
 
 }  // namespace radphys

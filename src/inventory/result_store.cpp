@@ -77,6 +77,8 @@ double StoredResultCell(int32_t row, int32_t column) {
     return store.table[row][column];
 }
 
+const double* StoredResultRow(int32_t row) { return store.table[row]; }
+
 double StoredInputTotal() { return store.inputTotal; }
 
 const RememberedGrid& StoredGrid() { return store.grid; }
