@@ -1,5 +1,7 @@
 #include "inventory/decay_output.h"
 
+#include <cstring>
+
 #include "inventory/result_store.h"
 #include "base/capacities.h"
 #include "base/settings.h"
@@ -51,6 +53,24 @@ struct ColumnConversion {
 };
 ColumnConversion gConversion[kMaxResultColumns + 1];
 
+// The converted cells of the store, kept between calls: a mixture's calls
+// each change only the columns of their own chain, and every other column
+// would convert to the same bits again. A column's cells are reused while its
+// revision in the store, the mode, the energy cut-off (dose rates) and the
+// point count are those it was converted with.
+struct ConvertedColumn {
+    bool valid = false;
+    uint64_t revision = 0;
+    int32_t mode = 0;
+    int32_t cutoff = 0;
+    int32_t points = 0;
+};
+struct ConvertedCells {
+    ConvertedColumn column[kMaxResultColumns + 1];
+    double cell[kDecayTableRows][kDecayTableColumns];
+};
+ConvertedCells gConverted;
+
 ColumnConversion ConversionOfColumn(int32_t c, int32_t mode) {
     const int32_t code = static_cast<int32_t>(StoredResultCell(0, c));
     const DecodedCode id = DecodeNuclideCode(code);
@@ -86,31 +106,54 @@ bool WriteStoredResults(double* table, int32_t mode) {
     const int32_t points = StoredPointCount();
     const int32_t columns = StoredResultCount();
     for (int32_t c = 0; c <= columns; ++c) table[c] = StoredResultCell(0, c);
-    if (mode != kModeMass)
-        for (int32_t c = 1; c <= columns; ++c) gConversion[c] = ConversionOfColumn(c, mode);
+    if (mode == kModeMass) {
+        for (int32_t r = 1; r <= points; ++r)
+            std::memcpy(table + static_cast<size_t>(kDecayTableColumns) * r, StoredResultRow(r),
+                        sizeof(double) * static_cast<size_t>(columns + 1));
+        return true;
+    }
+    // Only the columns whose masses (or whose conversion) changed since they
+    // were last converted are converted again, a row at a time.
+    const int32_t cutoff = EnergyCutoff();
+    int32_t stale[kMaxResultColumns];
+    int32_t staleCount = 0;
+    for (int32_t c = 1; c <= columns; ++c) {
+        ConvertedColumn& done = gConverted.column[c];
+        const uint64_t revision = StoredColumnRevision(c);
+        if (done.valid && done.revision == revision && done.mode == mode && done.cutoff == cutoff &&
+            done.points == points)
+            continue;
+        done = {true, revision, mode, cutoff, points};
+        gConversion[c] = ConversionOfColumn(c, mode);
+        stale[staleCount++] = c;
+    }
     for (int32_t r = 1; r <= points; ++r) {
         const double* stored = StoredResultRow(r);
-        double* out = table + static_cast<size_t>(kDecayTableColumns) * r;
-        out[0] = stored[0];
+        double* out = gConverted.cell[r];
         switch (mode) {
-            case kModeMass:
-                for (int32_t c = 1; c <= columns; ++c) out[c] = stored[c];
-                break;
             case kModeActivity:
-                for (int32_t c = 1; c <= columns; ++c) out[c] = Activity(gConversion[c], stored[c]);
+                for (int32_t k = 0; k < staleCount; ++k) {
+                    const int32_t c = stale[k];
+                    out[c] = Activity(gConversion[c], stored[c]);
+                }
                 break;
             case kModeDoseRate:
-                for (int32_t c = 1; c <= columns; ++c)
+                for (int32_t k = 0; k < staleCount; ++k) {
+                    const int32_t c = stale[k];
                     out[c] = gConversion[c].photons ? DoseRateFromSum(*gConversion[c].photons, Activity(gConversion[c], stored[c]))
                                                     : 0.0;
+                }
                 break;
             default:  // toxicity
-                for (int32_t c = 1; c <= columns; ++c) {
-                    const ColumnConversion& k = gConversion[c];
-                    out[c] = k.found ? ToxicityOfMass(k.row, stored[c]) : 0.0;
+                for (int32_t k = 0; k < staleCount; ++k) {
+                    const int32_t c = stale[k];
+                    out[c] = gConversion[c].found ? ToxicityOfMass(gConversion[c].row, stored[c]) : 0.0;
                 }
                 break;
         }
+        double* row = table + static_cast<size_t>(kDecayTableColumns) * r;
+        row[0] = stored[0];
+        std::memcpy(row + 1, out + 1, sizeof(double) * static_cast<size_t>(columns));
     }
     return true;
 }

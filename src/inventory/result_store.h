@@ -81,6 +81,9 @@ double StoredResultCell(int32_t row, int32_t column);
 // Row `row` (0 .. 1000) of the result table: 301 cells, laid out as the
 // host's table rows.
 const double* StoredResultRow(int32_t row);
+// A number that changes whenever column c's cells may have changed (a merge
+// into it, a clear); never the same for two different contents of a column.
+uint64_t StoredColumnRevision(int32_t column);
 // Sum of the parent amounts (g) merged since the store was last cleared.
 double StoredInputTotal();
 
