@@ -102,17 +102,6 @@ void ZeroBeyondWritten(double* table) {
               table + static_cast<size_t>(kDecayTableRows) * kDecayTableColumns, 0.0);
 }
 
-// Whether every cell that the output step wrote (rows 0..H, columns
-// 0..resultCount) is a finite number.
-bool WrittenCellsFinite(const double* table) {
-    const int32_t points = StoredPointCount();
-    const int32_t columns = StoredResultCount();
-    for (int32_t r = 0; r <= points; ++r)
-        for (int32_t c = 0; c <= columns; ++c)
-            if (!std::isfinite(table[static_cast<size_t>(kDecayTableColumns) * r + c])) return false;
-    return true;
-}
-
 // Atomic mass of the parent for the balance of atoms; its mass number when
 // it is absent from the data set (only an amount too small to be decayed
 // gets this far then).
@@ -199,11 +188,12 @@ int32_t Decay(double* table, int32_t z, int32_t a, int32_t i, double amount, dou
         return kMassBalanceFailed;
     }
     // The table is written once: the store's cells, then 0 everywhere else.
-    if (WriteStoredResults(table, mode))
+    bool finite = true;
+    if (WriteStoredResults(table, mode, finite))
         ZeroBeyondWritten(table);
     else
         ZeroHostTable(table);
-    if (!WrittenCellsFinite(table)) {
+    if (!finite) {
         ZeroHostTable(table);
         return kResultOutOfRange;
     }

@@ -1,5 +1,6 @@
 #include "inventory/decay_output.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "inventory/result_store.h"
@@ -64,6 +65,7 @@ struct ConvertedColumn {
     int32_t mode = 0;
     int32_t cutoff = 0;
     int32_t points = 0;
+    bool finite = true;  // every converted cell a finite number
 };
 struct ConvertedCells {
     ConvertedColumn column[kMaxResultColumns + 1];
@@ -101,15 +103,21 @@ bool ModeHasConversion(int32_t mode) {
 
 }  // namespace
 
-bool WriteStoredResults(double* table, int32_t mode) {
+bool WriteStoredResults(double* table, int32_t mode, bool& allFinite) {
+    allFinite = true;
     if (!ModeHasConversion(mode)) return false;
     const int32_t points = StoredPointCount();
     const int32_t columns = StoredResultCount();
-    for (int32_t c = 0; c <= columns; ++c) table[c] = StoredResultCell(0, c);
+    for (int32_t c = 0; c <= columns; ++c) {
+        table[c] = StoredResultCell(0, c);
+        allFinite = allFinite && std::isfinite(table[c]);
+    }
     if (mode == kModeMass) {
-        for (int32_t r = 1; r <= points; ++r)
-            std::memcpy(table + static_cast<size_t>(kDecayTableColumns) * r, StoredResultRow(r),
-                        sizeof(double) * static_cast<size_t>(columns + 1));
+        for (int32_t r = 1; r <= points; ++r) {
+            double* row = table + static_cast<size_t>(kDecayTableColumns) * r;
+            std::memcpy(row, StoredResultRow(r), sizeof(double) * static_cast<size_t>(columns + 1));
+            for (int32_t c = 0; c <= columns; ++c) allFinite = allFinite && std::isfinite(row[c]);
+        }
         return true;
     }
     // Only the columns whose masses (or whose conversion) changed since they
@@ -123,7 +131,7 @@ bool WriteStoredResults(double* table, int32_t mode) {
         if (done.valid && done.revision == revision && done.mode == mode && done.cutoff == cutoff &&
             done.points == points)
             continue;
-        done = {true, revision, mode, cutoff, points};
+        done = {true, revision, mode, cutoff, points, true};
         gConversion[c] = ConversionOfColumn(c, mode);
         stale[staleCount++] = c;
     }
@@ -135,6 +143,7 @@ bool WriteStoredResults(double* table, int32_t mode) {
                 for (int32_t k = 0; k < staleCount; ++k) {
                     const int32_t c = stale[k];
                     out[c] = Activity(gConversion[c], stored[c]);
+                    if (!std::isfinite(out[c])) gConverted.column[c].finite = false;
                 }
                 break;
             case kModeDoseRate:
@@ -142,19 +151,23 @@ bool WriteStoredResults(double* table, int32_t mode) {
                     const int32_t c = stale[k];
                     out[c] = gConversion[c].photons ? DoseRateFromSum(*gConversion[c].photons, Activity(gConversion[c], stored[c]))
                                                     : 0.0;
+                    if (!std::isfinite(out[c])) gConverted.column[c].finite = false;
                 }
                 break;
             default:  // toxicity
                 for (int32_t k = 0; k < staleCount; ++k) {
                     const int32_t c = stale[k];
                     out[c] = gConversion[c].found ? ToxicityOfMass(gConversion[c].row, stored[c]) : 0.0;
+                    if (!std::isfinite(out[c])) gConverted.column[c].finite = false;
                 }
                 break;
         }
         double* row = table + static_cast<size_t>(kDecayTableColumns) * r;
         row[0] = stored[0];
+        allFinite = allFinite && std::isfinite(row[0]);
         std::memcpy(row + 1, out + 1, sizeof(double) * static_cast<size_t>(columns));
     }
+    for (int32_t c = 1; c <= columns; ++c) allFinite = allFinite && gConverted.column[c].finite;
     return true;
 }
 

@@ -20,6 +20,7 @@ inline constexpr int32_t kModeToxicity = 4;  // Sv
 // neutron's code 1 decodes to Z = 0, which the conversions reject with -2).
 // A mode without a conversion writes nothing and returns false; true when
 // the cells were written. The other cells of `table` are left as they are.
-bool WriteStoredResults(double* table, int32_t mode);
+// `allFinite` tells whether every cell written is a finite number.
+bool WriteStoredResults(double* table, int32_t mode, bool& allFinite);
 
 }  // namespace radphys
