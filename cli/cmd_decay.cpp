@@ -175,14 +175,14 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     const bool csv = a.has("--csv");
     // CSV is read by programs: every digit of the double; the aligned table
     // is read by people: six significant digits.
-    auto number = [csv](double v) { return csv ? RoundTripNumber(v) : FormatNumber(v); };
+    const TextTable::Digits digits = csv ? TextTable::Digits::kRoundTrip : TextTable::Digits::kSix;
     std::vector<std::string> headers{"time (" + timeUnit.unit + ")"};
     for (const QuantityColumn& column : columns) headers.push_back(column.heading + " (" + unit.shown + ")");
     TextTable t(headers);
     for (int32_t r = 1; r <= grid.points; ++r) {
-        std::vector<std::string> cells{number(table.at(r, 0) / timeUnit.factor)};
-        for (const QuantityColumn& column : columns) cells.push_back(number(column.values[static_cast<size_t>(r - 1)]));
-        t.addRow(cells);
+        t.beginRow();
+        t.number(table.at(r, 0) / timeUnit.factor, digits);
+        for (const QuantityColumn& column : columns) t.number(column.values[static_cast<size_t>(r - 1)], digits);
     }
     t.print(stdout, csv);
     return kExitOk;

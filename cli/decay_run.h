@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "large_table_allocator.h"
+
 #include "arguments.h"
 #include "command.h"
 #include "nuclide_names.h"
@@ -52,7 +54,8 @@ TimeGrid ParseTimeGrid(const Arguments& a, int32_t defaultPoints, bool allowStar
 struct DecayTable {
     static constexpr int32_t kRows = 1001;
     static constexpr int32_t kColumns = 301;
-    std::vector<double> cells = std::vector<double>(static_cast<size_t>(kRows) * kColumns);
+    std::vector<double, LargeTableAllocator<double>> cells =
+        std::vector<double, LargeTableAllocator<double>>(static_cast<size_t>(kRows) * kColumns);
     int32_t columns = 0;
     double at(int32_t row, int32_t column) const { return cells[static_cast<size_t>(row) * kColumns + column]; }
     NuclideIdentity nuclide(int32_t column) const;

@@ -8,16 +8,19 @@
 // 0 that is the Bateman amount of a (k+1)-th, stable member:
 //   D_k(t) = 1 + sum_j c_j exp(-lj t),  c_j = -prod_{m != j} lm / prod_{m != j} (lm - lj)
 // which is, up to sign, (l1 ... lk) t^k times the divided difference of
-// exp(-x) over the nodes {0, l1 t, ..., lk t}. The plain sum is used where it
-// keeps its digits (|sum| >= 1e-3 of the sum of its terms' magnitudes);
-// otherwise (early times, a long-lived parent over a short time, deep
-// members, equal decay constants) the divided difference is evaluated
-// without cancellation: nodes sorted, clustered blocks from their Taylor
-// series, wide blocks by the recurrence. Both in long double, whose exponent
-// range also holds the products of many large l t. For one member this is
-// 1 - exp(-l t) evaluated as -expm1(-l t) in effect, good to the last digit
-// for l t = 1e-12 as well as for l t = 1e3. A member whose decays the bound
-// (l1 t ... lk t) / k! shows to be below 1e-40 per parent atom is left at 0.
+// exp(-x) over the nodes {0, l1 t, ..., lk t}, evaluated without
+// cancellation: nodes sorted, clustered blocks (spread at most 1) from their
+// Taylor series, wide blocks by the divided-difference recurrence, in
+// double. The chain's paths are merged into a tree of distinct beginnings,
+// walked once per time point: a member whose l t is far (exp(-l t) is 0 and
+// l t lies more than 1 above every near node) appends itself to its parent's
+// column of divided differences in a few operations, so that the work along
+// a chain's short-lived members is shared; only a member whose own constant
+// is near builds its column afresh. For one member this is 1 - exp(-l t)
+// good to the last digit for l t = 1e-12 as well as for l t = 1e3. A member
+// whose decays the bound (l1 t ... lk t) / k! shows to be below 1e-40 per
+// parent atom is left at 0 without evaluating it, and so are its
+// descendants (a member never decays more often than its parent).
 //
 // The chain is unfolded as the library's DECAY unfolds it: every branch is
 // followed, a member's branch fractions are its percentages over their sum,
@@ -48,15 +51,23 @@ public:
     std::vector<double> DecaysPerAtom(double t) const;
 
 private:
+    friend double PathDecays(const std::vector<double>& constants, double t);
+    CumulativeDecayChain() = default;
+    struct Level;
+    void Evaluate(double t, std::vector<double>& sums) const;
+    void BuildColumn(size_t node, double t, Level& out) const;
+    static void AppendFar(double y, Level& level);
     struct Node {
         int member;                  // index into members_
         double weight;               // product of the branch fractions on the way
+        double lambda;               // the decay constant of the path's last member
         std::vector<long double> constants;  // l1 .. lk of the path up to here
         std::vector<long double> coefficients;  // c_j of the plain sum; empty when two l are equal
         long double logBoundAtUnitTime;  // ln((l1 ... lk) / k!): the bound on its decays is this + k ln t
     };
     std::vector<NuclideIdentity> members_;
-    std::vector<Node> nodes_;
+    std::vector<Node> nodes_;        // in pre-order: a node's parent comes before it
+    size_t depth_ = 0;               // the longest path
     double atomsPerGram_ = 0;
 };
 

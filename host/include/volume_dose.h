@@ -16,9 +16,15 @@
 // and the panels are graded quadratically towards it, where the 1/r^2 of a
 // near detector and the self-absorption of a thick source put the weight.
 // The number of panels per segment grows (1, 2, 3, 4, 6, 8, 12, 16, 24, 32)
-// until two successive estimates of the rate with build-up (and of the
-// uncollided rate) agree within the tolerance; the change between the last
-// two estimates is reported as the tolerance reached. A detector on a volume
+// one coordinate at a time: each round compares the current estimate with
+// the estimates one step finer in each coordinate alone, and refines only
+// the coordinates whose change is above their share of the tolerance, until
+// the changes (of the rate with build-up and of the uncollided rate) add up
+// to at most the tolerance; that sum is reported as the tolerance reached,
+// and the estimate kept adds each coordinate's change to the current one.
+// A line deeper than 700 mean free paths along a ray is skipped (exp(-700)
+// is below every normal number) and its largest contribution counted in
+// the tolerance reached. A detector on a volume
 // source's surface is an integrable singularity that the grading handles; on
 // a point, line or disk source the rate is infinite and the model is refused.
 //

@@ -150,13 +150,162 @@ long double pathDecays(const std::vector<long double>& l, const std::vector<long
     return stableDecays(l, t);
 }
 
+// ---- the shared evaluation along a tree of paths, in double ----
+//
+// At a time t every node of the tree (a path's beginning l1 .. lk) needs
+// D_k = (z1 ... zk) G[0, z1, .., zk], zi = li t, G the divided difference of
+// exp(-u) with the sign (-1)^k taken off (it is positive). Nodes are of two
+// kinds at t: near (z below kFarNode, or within kTaylorSpread of a near one)
+// and far (exp(-z) is 0 in double, and z more than kTaylorSpread above every
+// near node). With the near nodes sorted, x_0 = 0 < .. < x_(s-1), and the far
+// ones after them in any order, a node keeps the column
+//   C[a] = (z1 ... zk) G[x_a .. every node],  a = 0 .. s-1,
+// (a block of far nodes alone is exp(-far) / n! = 0), and D_k = C[0]. A
+// child whose own z is far takes its parent's column and appends it:
+//   G[x_a .. y] = (G[x_a .. before y] - G[x_(a+1) .. y]) / (y - x_a),
+// scaled by the product in front:
+//   C'[a] = (y C[a] - C'[a+1]) / (y - x_a),  C'[s] = 0,
+// where every y - x_a is above kTaylorSpread, so the difference keeps its
+// digits (both are positive and the block is wide). That is s divisions per
+// node instead of a divided-difference table: along the short-lived members
+// of a chain, whose constants are far at every time of interest, the work
+// is shared with the path's beginning. A node whose own constant is near
+// builds its column afresh from its sorted near nodes: Taylor blocks where
+// the spread is at most kTaylorSpread, the recurrence above it (as in
+// dividedDifference), then appends its path's far nodes.
+
+// exp(-z) is 0 in double beyond 745.2; nodes from here on are far when
+// they are also separated from the near ones.
+constexpr double kFarNode = 750.0;
+constexpr double kTaylorSpreadD = 1.0;
+constexpr int kTaylorTermsD = 60;
+constexpr double kTaylorToleranceD = 1e-18;
+
+double taylorBlockD(const double* x, size_t i, size_t j, double* h) {
+    const double s = x[i];
+    const size_t m = j - i;
+    for (size_t q = 0; q <= m; ++q) h[q] = 1.0;
+    double factorial = 1.0;  // (m + k)!
+    for (size_t f = 2; f <= m; ++f) factorial *= static_cast<double>(f);
+    double sum = 1.0 / factorial;
+    for (int k = 1; k <= kTaylorTermsD; ++k) {
+        double prefix = 0.0;
+        for (size_t q = 0; q <= m; ++q) {
+            prefix += (x[i + q] - s) * h[q];
+            h[q] = prefix;
+        }
+        factorial *= static_cast<double>(m + static_cast<size_t>(k));
+        const double term = h[m] / factorial;
+        sum += (k % 2 == 0) ? term : -term;
+        if (std::fabs(term) <= kTaylorToleranceD * std::fabs(sum)) break;
+    }
+    return std::exp(-s) * sum;  // the positive G of the block
+}
+
 }  // namespace
+
+// One level of the walk: the near nodes of the node last evaluated at this
+// depth and its column, or nothing when its decays are negligible (and so
+// are its descendants': a member cannot decay more often than its parent).
+struct CumulativeDecayChain::Level {
+    bool negligible = false;
+    size_t near = 0;
+    double nodes[kMaxNodesPerPath];
+    double column[kMaxNodesPerPath];
+};
+
+// Builds the column of node v afresh from its path's constants at t.
+void CumulativeDecayChain::BuildColumn(size_t v, double t, Level& out) const {
+    double x[kMaxNodesPerPath];
+    size_t n = 0;
+    x[n++] = 0.0;
+    for (long double l : nodes_[v].constants) x[n++] = static_cast<double>(l) * t;
+    std::sort(x, x + n);
+    size_t s = n;  // the first far node
+    for (size_t k = 1; k < n; ++k) {
+        if (x[k] >= kFarNode && x[k] - x[k - 1] > kTaylorSpreadD) {
+            s = k;
+            break;
+        }
+    }
+    // The near nodes' product and their suffix blocks G[x_a .. x_(s-1)]:
+    // the table swept one diagonal at a time in place, t[i] = G[x_i .. x_(i+d)];
+    // a narrow block is evaluated where a wide one needs it or where it is a
+    // suffix block.
+    double product = 1.0;
+    for (size_t k = 1; k < s; ++k) product *= x[k];
+    double table[kMaxNodesPerPath], h[kMaxNodesPerPath];
+    auto wide = [&](size_t i, size_t j) { return x[j] - x[i] > kTaylorSpreadD; };
+    auto used = [&](size_t i, size_t j) {
+        return j == s - 1 || (i > 0 && wide(i - 1, j)) || (j + 1 < s && wide(i, j + 1));
+    };
+    out.near = s;
+    for (size_t d = 0; d < s; ++d) {
+        for (size_t i = 0; i + d < s; ++i) {
+            const size_t j = i + d;
+            if (d > 0 && wide(i, j))
+                table[i] = (table[i] - table[i + 1]) / (x[j] - x[i]);
+            else if (used(i, j))
+                table[i] = d == 0 ? std::exp(-x[i]) : taylorBlockD(x, i, j, h);
+            if (j == s - 1) out.column[i] = product * table[i];
+        }
+    }
+    std::copy(x, x + s, out.nodes);
+    for (size_t k = s; k < n; ++k) AppendFar(x[k], out);
+}
+
+// Appends a far node y to a column (see above).
+void CumulativeDecayChain::AppendFar(double y, Level& level) {
+    double after = 0.0;  // C'[a + 1]
+    for (size_t a = level.near; a-- > 0;) {
+        after = (y * level.column[a] - after) / (y - level.nodes[a]);
+        level.column[a] = after;
+    }
+}
+
+void CumulativeDecayChain::Evaluate(double t, std::vector<double>& sums) const {
+    std::vector<Level> levels(depth_ + 1);
+    for (size_t v = 0; v < nodes_.size(); ++v) {
+        const Node& node = nodes_[v];
+        const size_t depth = node.constants.size();  // 1 for the parent
+        Level& level = levels[depth];
+        level.negligible = true;
+        if (depth > 1 && levels[depth - 1].negligible) continue;
+        const double logBound = static_cast<double>(node.logBoundAtUnitTime) + static_cast<double>(depth) * std::log(t);
+        if (logBound < static_cast<double>(kLogNegligibleDecays)) continue;
+        const double y = node.lambda * t;
+        const Level* above = depth > 1 ? &levels[depth - 1] : nullptr;
+        if (above && y >= kFarNode && y - above->nodes[above->near - 1] > kTaylorSpreadD) {
+            level.near = above->near;
+            std::copy(above->nodes, above->nodes + above->near, level.nodes);
+            std::copy(above->column, above->column + above->near, level.column);
+            AppendFar(y, level);
+        } else {
+            BuildColumn(v, t, level);
+        }
+        double d = level.column[0];
+        if (!std::isfinite(d)) {  // a product beyond double's range: the long-double route
+            d = static_cast<double>(pathDecays(node.constants, node.coefficients, node.logBoundAtUnitTime, t));
+        }
+        level.negligible = false;
+        sums[static_cast<size_t>(node.member)] += node.weight * d;
+    }
+}
 
 double PathDecays(const std::vector<double>& constants, double t) {
     if (constants.size() >= kMaxNodesPerPath)
         throw LibraryError("a decay path has at most " + std::to_string(kMaxDepth) + " members");
-    std::vector<long double> l(constants.begin(), constants.end());
-    return static_cast<double>(pathDecays(l, plainCoefficients(l), logBoundAtUnitTime(l), t));
+    if (constants.empty()) return 0.0;
+    CumulativeDecayChain path;
+    std::vector<long double> l;
+    for (double c : constants) {
+        l.push_back(static_cast<long double>(c));
+        path.nodes_.push_back({0, 1.0, c, l, plainCoefficients(l), logBoundAtUnitTime(l)});
+        path.nodes_.back().weight = l.size() == constants.size() ? 1.0 : 0.0;
+    }
+    path.members_.push_back({0, 0, 0});
+    path.depth_ = constants.size();
+    return path.DecaysPerAtom(t)[0];
 }
 
 CumulativeDecayChain::CumulativeDecayChain(NuclideIdentity parent) {
@@ -182,8 +331,9 @@ CumulativeDecayChain::CumulativeDecayChain(NuclideIdentity parent) {
                 throw LibraryError("the chain of " + parentName + " needs more than 100 generations");
             const NuclideRow& member = kNuclideRows[row];
             constants.push_back(static_cast<long double>(member.decayConstant));
-            nodes_.push_back({memberIndex(member), weight, constants, plainCoefficients(constants),
-                              logBoundAtUnitTime(constants)});
+            nodes_.push_back({memberIndex(member), weight, member.decayConstant, constants,
+                              plainCoefficients(constants), logBoundAtUnitTime(constants)});
+            depth_ = std::max(depth_, constants.size());
             const ResolvedNuclide branches = LookupAnyIdentity(member.atomicNumber, member.massNumber, member.isomer);
             double percentSum = 0.0;
             for (int32_t b = branches.row; b < branches.row + branches.branchCount; ++b)
@@ -208,11 +358,9 @@ CumulativeDecayChain::CumulativeDecayChain(NuclideIdentity parent) {
 }
 
 std::vector<double> CumulativeDecayChain::DecaysPerAtom(double t) const {
-    std::vector<long double> sums(members_.size(), 0.0L);
-    for (const Node& n : nodes_)
-        sums[static_cast<size_t>(n.member)] +=
-            static_cast<long double>(n.weight) * pathDecays(n.constants, n.coefficients, n.logBoundAtUnitTime, t);
-    return std::vector<double>(sums.begin(), sums.end());
+    std::vector<double> sums(members_.size(), 0.0);
+    if (t > 0) Evaluate(t, sums);
+    return sums;
 }
 
 }  // namespace radphys::host

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <numeric>
@@ -30,6 +31,11 @@ constexpr int kGaussPoints = 6;
 // source's size), where the 1/r^2 comes close to a singularity.
 constexpr double kFarGrading = 2, kNearGrading = 4;
 constexpr int kPanelSteps[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32};
+constexpr int kPanelLevels = static_cast<int>(std::size(kPanelSteps));
+// A line whose depth along a ray is beyond this many mean free paths
+// contributes exp(-depth) < 1e-304 of its unattenuated rate: below every
+// normal double, so it cannot show in any rate. It is skipped, and bounded.
+constexpr double kNegligibleDepth = 700;
 
 // Gauss-Legendre nodes and weights on [-1, 1], by Newton's method on P_n.
 struct GaussRule {
@@ -113,11 +119,19 @@ struct PreparedSource {
     std::vector<double> emission;  // per line: S * R(E) / (4 pi), per unit of the source's extent below
     std::vector<double> mu;        // [k * lines + e], 1/cm, k over the K bodies then the medium
     std::vector<double> buildup;   // auto: [(k * lines + e) * depths]; named: [e * depths]; none: empty
+    double largestBuildup = 1;     // the largest factor in `buildup` (1 without)
 };
 
 struct Scratch {
     std::vector<double> chord;     // K
     std::vector<double> byChoice;  // K + 1: rate with build-up by the material whose factor it took
+    // Rays' lines left out beyond kNegligibleDepth: the sum of their weights
+    // times exp(kNegligibleDepth), an upper bound of what they would add.
+    double skipped = 0;
+    // The quadrature nodes of the current refinement, per coordinate, and
+    // the azimuth's cosines and sines: reused from ray to ray and detector
+    // to detector, so that the integration allocates only while they grow.
+    std::vector<double> nodes[3], weights[3], cosines, sines;
 };
 
 // The depth grid of the build-up tables: uniform in sqrt(depth) from 0 to
@@ -163,6 +177,14 @@ void Ray(const Prepared& g, const PreparedSource& s, Vec3 p, Vec3 d, double w, S
                 largest = part;
                 choice = k;
             }
+        }
+        if (mfp > kNegligibleDepth) {
+            // exp(-mfp) is below every normal number: the line adds nothing
+            // a rate can show, and evaluating it would take the maths
+            // library's slow underflow path. Its most (with the largest
+            // build-up factor) is counted, so the error stays bounded.
+            sc.skipped += w * s.emission[e] * s.largestBuildup / len2;
+            continue;
         }
         const double u = w * s.emission[e] * std::exp(-mfp) / len2;
         double b = 1;
@@ -258,31 +280,55 @@ struct Estimate {
     long long rays = 0;
 };
 
-// The source integrated with `panels` panels per segment of each coordinate.
-Estimate Integrate(const Prepared& g, const PreparedSource& s, Vec3 det, int panels, Scratch& sc,
-                   std::vector<double> (&nodes)[3], std::vector<double> (&weights)[3]) {
-    const int a = AxisIndex(s.source->axis), i = (a + 1) % 3, j = (a + 2) % 3;
-    const ShapeFrame frame{s.source, a, i, j};
-    const std::vector<Coordinate> coords = CoordinatesOf(*s.source, det, a, i, j);
-    const size_t dims = coords.size();
-    const VolumeSource& src = *s.source;
+// What one source needs of one detector for every refinement: its
+// coordinates, the grading and the frame.
+struct SourceView {
+    ShapeFrame frame;
+    std::vector<Coordinate> coords;
+    double grading = kFarGrading;
+    int azimuth = -1;
+};
+
+SourceView ViewOf(const VolumeSource& src, Vec3 det) {
+    const int a = AxisIndex(src.axis), i = (a + 1) % 3, j = (a + 2) % 3;
+    SourceView v{ShapeFrame{&src, a, i, j}, CoordinatesOf(src, det, a, i, j), kFarGrading, AzimuthIndex(src.shape)};
     const double size = std::max({src.length, 2 * src.radius, Norm(src.dimensions)});
-    const double grading = Norm(det - src.center) < 2 * size ? kNearGrading : kFarGrading;
+    v.grading = Norm(det - src.center) < 2 * size ? kNearGrading : kFarGrading;
+    return v;
+}
+
+// Rays of the refinement with kPanelSteps[level[k]] panels per segment of coordinate k.
+long long RaysAt(const SourceView& v, const int (&level)[3]) {
+    long long rays = 1;
+    for (size_t k = 0; k < v.coords.size(); ++k) {
+        const bool split = v.coords[k].periodic || (v.coords[k].hot > v.coords[k].lo && v.coords[k].hot < v.coords[k].hi);
+        rays *= (split ? 2 : 1) * kPanelSteps[level[k]] * kGaussPoints;
+    }
+    return rays;
+}
+
+// The source integrated with kPanelSteps[level[k]] panels per segment of coordinate k.
+Estimate Integrate(const Prepared& g, const PreparedSource& s, const SourceView& v, Vec3 det, const int (&level)[3],
+                   Scratch& sc) {
+    const size_t dims = v.coords.size();
+    auto& nodes = sc.nodes;
+    auto& weights = sc.weights;
     for (size_t k = 0; k < 3; ++k) {
         if (k < dims) {
-            Nodes(coords[k], panels, grading, nodes[k], weights[k]);
+            Nodes(v.coords[k], kPanelSteps[level[k]], v.grading, nodes[k], weights[k]);
         } else {
             nodes[k].assign(1, 0.0);
             weights[k].assign(1, 1.0);
         }
     }
     // cos and sin of the azimuth's nodes, once per refinement rather than per ray.
-    const int az = AzimuthIndex(src.shape);
-    std::vector<double> cosines, sines;
+    const int az = v.azimuth;
+    sc.cosines.clear();
+    sc.sines.clear();
     if (az >= 0) {
         for (double phi : nodes[az]) {
-            cosines.push_back(std::cos(phi));
-            sines.push_back(std::sin(phi));
+            sc.cosines.push_back(std::cos(phi));
+            sc.sines.push_back(std::sin(phi));
         }
     }
     Estimate e;
@@ -298,7 +344,8 @@ Estimate Integrate(const Prepared& g, const PreparedSource& s, Vec3 det, int pan
                 c[2] = nodes[2][z];
                 at[2] = z;
                 double jac = 0;
-                const Vec3 p = az >= 0 ? PointAt(frame, c, cosines[at[az]], sines[at[az]], jac) : PointAt(frame, c, 1, 0, jac);
+                const Vec3 p = az >= 0 ? PointAt(v.frame, c, sc.cosines[at[az]], sc.sines[at[az]], jac)
+                                       : PointAt(v.frame, c, 1, 0, jac);
                 const double w = weights[0][x] * weights[1][y] * weights[2][z] * jac;
                 if (w == 0) continue;
                 Ray(g, s, p, det, w, sc, e.total, e.uncollided);
@@ -314,50 +361,139 @@ double RelativeChange(double now, double before) {
     return std::fabs(now - before) / std::max(std::fabs(now), std::fabs(before));
 }
 
+double ChangeOf(const Estimate& now, const Estimate& before) {
+    return std::max(RelativeChange(now.total, before.total), RelativeChange(now.uncollided, before.uncollided));
+}
+
+// One source at one detector, refined one coordinate at a time. Each round
+// takes the current estimate and, for every coordinate, the estimate with
+// that coordinate's panels one step finer (the others unchanged); the
+// changes show which coordinates still need panels, and only those are
+// refined. A jump or peak along one coordinate (the edge of a shield seen
+// along z, a near detector's 1/r^2 in r) so costs panels in that coordinate
+// alone, not in all three. The refinement ends when the changes of all the
+// coordinates add up to at most the tolerance: their sum is the error
+// reported, and the estimate kept adds every coordinate's change to the
+// current one (the errors of a product rule's coordinates add, to first order).
+struct SourceResult {
+    Estimate kept;
+    double change = 1;  // 1 until two estimates could be compared
+    bool converged = false;
+    long long rays = 0;
+};
+
+SourceResult IntegrateSource(const Prepared& g, const PreparedSource& s, Vec3 det, double tolerance, long long rayBudget,
+                             Scratch& sc) {
+    const SourceView v = ViewOf(*s.source, det);
+    const size_t dims = v.coords.size();
+    SourceResult r;
+    int level[3] = {0, 0, 0};
+    Estimate base = Integrate(g, s, v, det, level, sc);
+    r.rays += base.rays;
+    r.kept = base;
+    if (dims == 0) {  // a point: exact
+        r.change = 0;
+        r.converged = true;
+        return r;
+    }
+    // The last change seen per coordinate; 1 (unknown) until it is probed.
+    double lastChange[3] = {1, 1, 1};
+    // byChoice adds up the shares of every estimate made: the caller scales
+    // them to the rate kept.
+    for (;;) {
+        Estimate probe[3];
+        double change[3] = {0, 0, 0};
+        bool refinable[3] = {false, false, false};
+        // The budget bounds every ray of the source at this detector: a
+        // round is made whole or not at all.
+        long long roundRays = 0;
+        for (size_t k = 0; k < dims; ++k) {
+            if (level[k] + 1 >= kPanelLevels) continue;
+            int finer[3] = {level[0], level[1], level[2]};
+            ++finer[k];
+            roundRays += RaysAt(v, finer);
+            refinable[k] = true;
+        }
+        const bool outOfBudget = r.rays + roundRays > rayBudget;
+        for (size_t k = 0; k < dims; ++k) {
+            if (!refinable[k]) continue;
+            if (outOfBudget) {
+                refinable[k] = false;
+                continue;
+            }
+            int finer[3] = {level[0], level[1], level[2]};
+            ++finer[k];
+            probe[k] = Integrate(g, s, v, det, finer, sc);
+            r.rays += probe[k].rays;
+            change[k] = ChangeOf(probe[k], base);
+            lastChange[k] = change[k];
+        }
+        bool any = false;
+        Estimate combined = base;
+        for (size_t k = 0; k < dims; ++k) {
+            if (!refinable[k]) continue;
+            any = true;
+            combined.total += probe[k].total - base.total;
+            combined.uncollided += probe[k].uncollided - base.uncollided;
+        }
+        // The error of a coordinate that cannot be refined any more (at its
+        // finest panels) is the last change seen along it.
+        r.change = 0;
+        for (size_t k = 0; k < dims; ++k) r.change += lastChange[k];
+        r.change = std::min(r.change, 1.0);  // 1: unknown
+        if (!any) return r;  // out of budget, or every coordinate at its finest
+        if (r.change <= tolerance && combined.total >= 0 && combined.uncollided >= 0) {
+            r.kept = combined;
+            r.converged = true;
+            return r;
+        }
+        // Refine every coordinate whose change is above its share of the
+        // tolerance, at least the one that changed most.
+        size_t largest = dims;
+        for (size_t k = 0; k < dims; ++k) {
+            if (refinable[k] && (largest == dims || change[k] > change[largest])) largest = k;
+        }
+        int stepped = 0;
+        for (size_t k = 0; k < dims; ++k) {
+            if (refinable[k] && (k == largest || change[k] > tolerance / static_cast<double>(dims))) {
+                ++level[k];
+                ++stepped;
+            }
+        }
+        if (stepped == 1) {
+            base = probe[largest];
+        } else {
+            if (r.rays + RaysAt(v, level) > rayBudget) return r;
+            base = Integrate(g, s, v, det, level, sc);
+            r.rays += base.rays;
+        }
+        r.kept = base;
+    }
+}
+
 DetectorDose ComputeDetector(const Prepared& g, const std::vector<PreparedSource>& sources, Vec3 det, double tolerance,
                              long long rayBudget, Scratch& sc) {
-    std::vector<double> nodes[3], weights[3];
     DetectorDose out;
     out.at = det;
     std::vector<double> byChoice(sc.byChoice.size(), 0.0);
     double error = 0;
+    sc.skipped = 0;
     for (const PreparedSource& s : sources) {
         std::fill(sc.byChoice.begin(), sc.byChoice.end(), 0.0);
-        Estimate before;
-        bool first = true;
-        // 1 until two estimates can be compared: a budget that stops the
-        // refinement after its first estimate leaves the error unknown.
-        double change = 1;
-        bool converged = false;
-        for (int panels : kPanelSteps) {
-            std::fill(sc.byChoice.begin(), sc.byChoice.end(), 0.0);
-            const Estimate now = Integrate(g, s, det, panels, sc, nodes, weights);
-            out.rays += now.rays;
-            if (s.source->shape == SourceShape::kPoint) {
-                before = now;
-                converged = true;
-                change = 0;
-                break;
-            }
-            if (!first) {
-                change = std::max(RelativeChange(now.total, before.total), RelativeChange(now.uncollided, before.uncollided));
-                before = now;
-                if (change <= tolerance) {
-                    converged = true;
-                    break;
-                }
-            } else {
-                before = now;
-            }
-            first = false;
-            if (now.rays * 8 > rayBudget) break;  // the next step would exceed the budget
-        }
-        out.total += before.total;
-        out.uncollided += before.uncollided;
-        error += change * before.total;
-        out.converged = out.converged && converged;
-        for (size_t k = 0; k < byChoice.size(); ++k) byChoice[k] += sc.byChoice[k];
+        const SourceResult r = IntegrateSource(g, s, det, tolerance, rayBudget, sc);
+        out.rays += r.rays;
+        out.total += r.kept.total;
+        out.uncollided += r.kept.uncollided;
+        error += r.change * r.kept.total;
+        out.converged = out.converged && r.converged;
+        double made = 0;
+        for (double b : sc.byChoice) made += b;
+        const double scale = made > 0 ? r.kept.total / made : 0.0;
+        for (size_t k = 0; k < byChoice.size(); ++k) byChoice[k] += sc.byChoice[k] * scale;
     }
+    // What the skipped lines could have added, at most (a normal number times
+    // exp(-kNegligibleDepth), itself far below any rate worth showing).
+    error += sc.skipped * std::exp(-kNegligibleDepth);
     out.toleranceReached = out.total > 0 ? error / out.total : 0;
     // Whose factors carried most of the rate.
     if (g.buildup == BuildupChoice::kNone) {
@@ -490,6 +626,7 @@ VolumeDoseResult VolumeDose(const RadphysLibrary& lib, const VolumeModel& m, int
                 p.buildup.insert(p.buildup.end(), col.begin(), col.end());
             }
         }
+        for (double b : p.buildup) p.largestBuildup = std::max(p.largestBuildup, b);
         prepared.push_back(std::move(p));
         result.sources.push_back(std::move(lines));
     }

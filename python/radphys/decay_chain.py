@@ -441,12 +441,12 @@ def decay(inventory, end, points=11, start=0.0, quantity="activity", unit=None, 
     parents = _parents(inventory)
     if equilibrium:
         parents = decay_energy.equilibrium_start(parents)
-    table = (ctypes.c_double * (TABLE_ROWS * TABLE_COLUMNS))()
+    table = _reused_table()
     try:
         count = fill_decay_store(parents, start_s, end_s, points, mode, quantity, table)
     finally:
         function("RESETMEM")()  # nothing stays behind for another call to read
-    times = _arrays.vector(table[r * TABLE_COLUMNS] for r in range(1, points + 1))
+    times = _arrays.column_from_buffer(table, TABLE_COLUMNS, points, 0)
     codes = [int(round(table[c])) for c in range(1, count + 1)]
     values = _arrays.matrix_from_buffer(table, TABLE_COLUMNS, points, count)
     if quantity == "heat":
@@ -498,6 +498,23 @@ def last_mixture():
     return getattr(_last, "mixture", None)
 
 
+# One decay table per thread, kept from call to call: a fresh one is 2.4 MB
+# of memory that the system must map and clear each time, which costs more
+# than a short decay itself. A successful DECAY writes every cell of the rows
+# and columns it reports (row 0 and column 0 included), and only those are
+# read; fill_decay_store clears row 0 before each call, so that a failed call
+# is still told by its missing codes.
+_tables = threading.local()
+
+
+def _reused_table():
+    """This thread's decay table (its cells beyond what DECAY writes are stale)."""
+    table = getattr(_tables, "table", None)
+    if table is None:
+        table = _tables.table = (ctypes.c_double * (TABLE_ROWS * TABLE_COLUMNS))()
+    return table
+
+
 def fill_decay_store(parents, start_s, end_s, points, mode=2, quantity="activity", table=None):
     """Clears the library's decay store and decays ``parents`` [(Nuclide, g)] into it on one grid.
 
@@ -511,8 +528,9 @@ def fill_decay_store(parents, start_s, end_s, points, mode=2, quantity="activity
     function("RESETMEM")()
     count = 0
     for parent, grams in parents:
-        for c in range(1, TABLE_COLUMNS):
-            table[c] = 0.0  # a failed call writes nothing: no code tells a status
+        # A failed call writes nothing: no code tells a status.
+        ctypes.memset(ctypes.byref(table, ctypes.sizeof(ctypes.c_double)), 0,
+                      (TABLE_COLUMNS - 1) * ctypes.sizeof(ctypes.c_double))
         count = run(table, parent.z, parent.a, parent.i, grams, start_s, end_s, points, mode)
         if count < 0 or (count in _STATUSES and table[count] == 0.0):
             raise ExportError("DECAY", count, "decaying %s" % parent.name,

@@ -24,7 +24,6 @@ library (libradphys_host.so), the same code as the command.
 """
 
 import ctypes
-import json
 import math
 import os
 import stat
@@ -222,6 +221,7 @@ class Model:
         m._name = name
         # The keys are kept for plotting; the text itself is what is computed.
         try:
+            import json  # only when a model is read
             loaded = json.loads(text)
         except ValueError:
             loaded = _simple_yaml_map(text)
@@ -256,6 +256,7 @@ class Model:
         """The model as the JSON text that the reader takes (JSON is YAML too)."""
         if self._text is not None:
             return self._text
+        import json
         return json.dumps(self._as_dict())
 
     @classmethod

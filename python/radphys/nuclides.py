@@ -13,7 +13,7 @@ the 31 y isomer of Hf-178 is "Hf-178m" there but Hf-178m2 here (Hf-178m1 lives
 that nuclide, and refused with both named otherwise.
 """
 
-from typing import NamedTuple
+from collections import namedtuple
 
 from . import _host
 from ._finite import whole_number
@@ -23,10 +23,8 @@ from .errors import NuclideNameError
 SINK = (110, 270, 0)
 
 
-class _Identity(NamedTuple):
-    z: int
-    a: int
-    i: int = 0
+# A plain namedtuple: typing.NamedTuple would make importing radphys import typing.
+_Identity = namedtuple("_Identity", ["z", "a", "i"], defaults=[0])
 
 
 class Nuclide(_Identity):

@@ -90,6 +90,21 @@ def test_a_bad_grid_leaves_the_next_decay_alone():
     assert radphys.decay({"Cs-137": "1 g"}, end=100.0, points=3).nuclides[0] == "Cs-137"
 
 
+def test_a_large_decay_leaves_nothing_in_the_next_smaller_one():
+    # decay() reuses its table: a smaller mixture after a larger one must not
+    # show any of the larger one's cells. Cs-137 alone on 3 points up to one
+    # half-life (half a gram left at the end), compared with the same call
+    # before the large one.
+    first = radphys.decay({"Cs-137": "1 g"}, end="30.08 y", points=3, quantity="mass")
+    radphys.decay({"U-238": "1 g", "Th-232": "1 g"}, end="1e6 y", points=1000, quantity="mass")
+    again = radphys.decay({"Cs-137": "1 g"}, end="30.08 y", points=3, quantity="mass")
+    assert again.nuclides == first.nuclides
+    assert first.nuclides[0] == "Cs-137" and "U-238" not in first.nuclides
+    assert list(again.times) == list(first.times)
+    assert [list(r) for r in again.table] == [list(r) for r in first.table]
+    assert again.table[2][0] == pytest.approx(0.5, rel=1e-3)
+
+
 def test_arguments_checked_before_the_library():
     with pytest.raises(ValueError):
         radphys.decay({"Cs-137": "1 g"}, end=1e9, quantity="grams")

@@ -51,3 +51,17 @@ def test_numpy_is_taken_when_present():
     assert radphys.use_numpy(False) is True
     if hasattr(radphys.raw, "GETGAMMA"):
         assert isinstance(radphys.lines("Co-60", "gamma").energies, list)
+
+
+def test_importing_the_package_does_not_import_numpy():
+    # numpy costs several times the rest of the import: it comes with the first result.
+    code = """
+import sys
+import radphys
+print("numpy" in sys.modules)
+radphys.half_life("Co-60")
+print("numpy" in sys.modules)
+"""
+    child = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, env=child_env())
+    assert child.returncode == 0, child.stderr
+    assert child.stdout.split()[0] == "False"

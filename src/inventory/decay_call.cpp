@@ -88,15 +88,18 @@ void ZeroHostTable(double* table) {
     std::fill(table, table + static_cast<size_t>(kDecayTableRows) * kDecayTableColumns, 0.0);
 }
 
-// Whether every cell that the output step wrote (rows 0..H, columns
-// 0..resultCount) is a finite number.
-bool WrittenCellsFinite(const double* table) {
+// Zeroes the cells of the host's table that the output step did not write
+// (rows 0..H, columns 0..resultCount): together with it, every cell of the
+// table is set, and none twice.
+void ZeroBeyondWritten(double* table) {
     const int32_t points = StoredPointCount();
     const int32_t columns = StoredResultCount();
-    for (int32_t r = 0; r <= points; ++r)
-        for (int32_t c = 0; c <= columns; ++c)
-            if (!std::isfinite(table[static_cast<size_t>(kDecayTableColumns) * r + c])) return false;
-    return true;
+    for (int32_t r = 0; r <= points; ++r) {
+        double* row = table + static_cast<size_t>(kDecayTableColumns) * r;
+        std::fill(row + columns + 1, row + kDecayTableColumns, 0.0);
+    }
+    std::fill(table + static_cast<size_t>(kDecayTableColumns) * (points + 1),
+              table + static_cast<size_t>(kDecayTableRows) * kDecayTableColumns, 0.0);
 }
 
 // Atomic mass of the parent for the balance of atoms; its mass number when
@@ -180,10 +183,17 @@ int32_t Decay(double* table, int32_t z, int32_t a, int32_t i, double amount, dou
     }
 
     if (MergeCall(work.table, amount) == kResultColumnsExhausted) return kResultColumnsExhausted;
-    ZeroHostTable(table);
-    if (CheckMassBalance() == kMassBalanceFailed) return kMassBalanceFailed;
-    WriteStoredResults(table, mode);
-    if (!WrittenCellsFinite(table)) {
+    if (CheckMassBalance() == kMassBalanceFailed) {
+        ZeroHostTable(table);
+        return kMassBalanceFailed;
+    }
+    // The table is written once: the store's cells, then 0 everywhere else.
+    bool finite = true;
+    if (WriteStoredResults(table, mode, finite))
+        ZeroBeyondWritten(table);
+    else
+        ZeroHostTable(table);
+    if (!finite) {
         ZeroHostTable(table);
         return kResultOutOfRange;
     }

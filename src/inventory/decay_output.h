@@ -18,7 +18,9 @@ inline constexpr int32_t kModeToxicity = 4;  // Sv
 // are, every other cell the stored mass converted for `mode`, decoded from
 // the column's code, values as the conversion gives them (the free
 // neutron's code 1 decodes to Z = 0, which the conversions reject with -2).
-// A mode without a conversion writes nothing.
-void WriteStoredResults(double* table, int32_t mode);
+// A mode without a conversion writes nothing and returns false; true when
+// the cells were written. The other cells of `table` are left as they are.
+// `allFinite` tells whether every cell written is a finite number.
+bool WriteStoredResults(double* table, int32_t mode, bool& allFinite);
 
 }  // namespace radphys

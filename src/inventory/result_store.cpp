@@ -24,9 +24,16 @@ struct Store {
     // holds data instead of all 2.4 MB.
     int32_t writtenRows;     // rows 0 .. writtenRows
     int32_t writtenColumns;  // columns 0 .. writtenColumns
+    // Revision of each column (see StoredColumnRevision), drawn from one
+    // counter that only grows, so a cleared and refilled column never shows
+    // an earlier revision again.
+    uint64_t revision[kMaxResultColumns + 1];
 };
 
 Store store;
+uint64_t gRevisionCounter = 0;
+
+void TouchColumn(int32_t c) { store.revision[c] = ++gRevisionCounter; }
 
 // Column of `code` among the result columns, 0 when it has none.
 int32_t FindColumn(int32_t code) {
@@ -77,6 +84,12 @@ double StoredResultCell(int32_t row, int32_t column) {
     return store.table[row][column];
 }
 
+const double* StoredResultRow(int32_t row) { return store.table[row]; }
+
+uint64_t StoredColumnRevision(int32_t column) {
+    return static_cast<uint32_t>(column) <= static_cast<uint32_t>(kMaxResultColumns) ? store.revision[column] : 0;
+}
+
 double StoredInputTotal() { return store.inputTotal; }
 
 const RememberedGrid& StoredGrid() { return store.grid; }
@@ -110,6 +123,7 @@ int32_t MergeCall(const CallTable& call, double parentAmount) {
             store.atomicMass[column] = call.atomicMass[n];
         }
         for (int32_t r = 1; r <= points; ++r) store.table[r][column] += amounts[r - 1];
+        TouchColumn(column);
     }
     if (store.resultCount > store.writtenColumns) store.writtenColumns = store.resultCount;
 
@@ -134,6 +148,7 @@ void ClearStore() {
         std::memset(store.table[r], 0, sizeof(double) * static_cast<size_t>(store.writtenColumns + 1));
     std::memset(store.code, 0, sizeof store.code);
     std::memset(store.atomicMass, 0, sizeof store.atomicMass);
+    for (int32_t c = 0; c <= kMaxResultColumns; ++c) TouchColumn(c);
     store.resultCount = 0;
     store.inputTotal = 0.0;
     store.inputAtoms = 0.0;

@@ -78,6 +78,12 @@ int32_t StoredPointCount();
 // times (s), the other cells masses (g). Row 0 column 0 and every cell
 // outside the 1001 x 301 table read as 0.
 double StoredResultCell(int32_t row, int32_t column);
+// Row `row` (0 .. 1000) of the result table: 301 cells, laid out as the
+// host's table rows.
+const double* StoredResultRow(int32_t row);
+// A number that changes whenever column c's cells may have changed (a merge
+// into it, a clear); never the same for two different contents of a column.
+uint64_t StoredColumnRevision(int32_t column);
 // Sum of the parent amounts (g) merged since the store was last cleared.
 double StoredInputTotal();
 
