@@ -9,6 +9,7 @@
 #include "host_error.h"
 #include "model_file.h"
 #include "nuclide_names.h"
+#include "result_units.h"
 #include "table_output.h"
 #include "units.h"
 #include "volume_dose.h"
@@ -53,7 +54,8 @@ const char kHelp[] =
     "\n"
     "  --csv         a header and one line per detector: x_cm,y_cm,z_cm,\n"
     "                tolerance,uncollided_UNIT,total_UNIT (the last field is\n"
-    "                the rate with build-up in the unit the header names)\n"
+    "                the rate with build-up in the unit the header names),\n"
+    "                numbers in full precision\n"
     "  --threads N   threads for the detectors (default: every core)\n";
 
 std::string Percent(double fraction) { return FormatNumber(100 * fraction, 2) + " %"; }
@@ -120,8 +122,9 @@ int runModel(const RadphysLibrary& lib, const std::vector<std::string>& args) {
         TextTable t({"x_cm", "y_cm", "z_cm", "tolerance", "uncollided_" + unit, "total_" + unit});
         for (const DetectorDose& d : r.detectors) {
             unconverged += !d.converged;
-            t.addRow({FormatNumber(d.at.x), FormatNumber(d.at.y), FormatNumber(d.at.z), FormatNumber(d.toleranceReached, 3),
-                      FormatNumber(d.uncollided, 6), FormatNumber(d.total, 6)});
+            // CSV is read by programs: every number in full precision.
+            t.addRow({RoundTripNumber(d.at.x), RoundTripNumber(d.at.y), RoundTripNumber(d.at.z),
+                      RoundTripNumber(d.toleranceReached), RoundTripNumber(d.uncollided), RoundTripNumber(d.total)});
         }
         t.print(stdout, true);
     } else {

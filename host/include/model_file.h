@@ -38,8 +38,11 @@ inline constexpr size_t kMaxModelDetectors = 1002001;
 // Throws InputError with "NAME:LINE: what is wrong" for YAML that does not
 // parse, an unknown key, shape, axis or material, a value of the wrong kind,
 // and (through CheckModel's labels, which carry the line) sizes, overlaps
-// and detectors inside bodies.
-VolumeModel ParseModel(const RadphysLibrary& lib, const std::string& text, const std::string& name);
+// and detectors inside bodies. With `check` false the model is read but
+// not checked (CheckModel is left to the caller): a drawing of the geometry
+// shows the bodies that overlap.
+VolumeModel ParseModel(const RadphysLibrary& lib, const std::string& text, const std::string& name,
+                       bool check = true);
 
 // Reads the file at `path` (InputError when it cannot be read).
 VolumeModel ReadModelFile(const RadphysLibrary& lib, const std::string& path);

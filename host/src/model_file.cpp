@@ -273,6 +273,9 @@ void DetectorsFrom(const Place& p, const YAML::Node& n, VolumeModel& m) {
         const std::vector<double> xs = GridAxis(p, grid["x"], "grid x"), ys = GridAxis(p, grid["y"], "grid y"),
                                   zs = GridAxis(p, grid["z"], "grid z");
         if (xs.size() * ys.size() * zs.size() > kMaxModelDetectors) p.fail(grid, "detectors.grid: more than 1002001 points");
+        m.gridX = xs;
+        m.gridY = ys;
+        m.gridZ = zs;
         m.detectors.reserve(xs.size() * ys.size() * zs.size());
         // A map around a tank crosses the tank: points inside a source or
         // a shield are left out (and counted), not a reason to refuse the map.
@@ -298,7 +301,7 @@ void DetectorsFrom(const Place& p, const YAML::Node& n, VolumeModel& m) {
 
 }  // namespace
 
-VolumeModel ParseModel(const RadphysLibrary& lib, const std::string& text, const std::string& name) {
+VolumeModel ParseModel(const RadphysLibrary& lib, const std::string& text, const std::string& name, bool check) {
     const Place p{name};
     YAML::Node root;
     try {
@@ -414,7 +417,7 @@ VolumeModel ParseModel(const RadphysLibrary& lib, const std::string& text, const
         const YAML::Node detectors = root["detectors"];
         if (!detectors) p.fail(root, "detectors: missing (a list of points [x, y, z] in cm, or a grid)");
         DetectorsFrom(p, detectors, m);
-        CheckModel(m);
+        if (check) CheckModel(m);
         return m;
     } catch (const YAML::Exception& e) {
         // What the checks above missed: a plain message, never yaml-cpp's
