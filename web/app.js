@@ -371,7 +371,7 @@ async function loadExample(file) {
 
 function init() {
   if (typeof CodeMirror !== "undefined") {
-    editor = CodeMirror.fromTextArea($("model-text"), { mode: "yaml", lineNumbers: true, indentUnit: 2, tabSize: 2,
+    editor = CodeMirror.fromTextArea($("model-text"), { mode: "yaml", lineNumbers: true, lineWrapping: true, indentUnit: 2, tabSize: 2,
       extraKeys: { Tab: (cm) => cm.replaceSelection("  ") } });
     editor.on("change", geometrySoon);
   } else {
