@@ -32,7 +32,7 @@ function markError(error) {
   }
   if (!error) { box.hidden = true; box.textContent = ""; box.dataset.line = ""; return; }
   box.hidden = false;
-  box.textContent = (error.line ? "line " + error.line + ": " : "") + error.message;
+  box.textContent = error.message;  // "model:5: shield 1: ...", the reader's own words
   box.dataset.line = error.line || "";
   if (editor && error.line) {
     state.errorLine = error.line - 1;

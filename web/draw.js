@@ -177,6 +177,9 @@ function drawBodies(ctx, vp, geo, planeName, cut, outlineOnly) {
       }
       tracePath(ctx, vp, s);
       if (outlineOnly) {
+        // No rate exists inside a body: its section is grey like the points
+        // left out, whatever colour the neighbouring grid cells spread there.
+        ctx.fillStyle = "rgb(200,200,200)"; ctx.fill("evenodd");
         ctx.lineWidth = 3.5; ctx.strokeStyle = "rgba(255,255,255,0.85)"; ctx.stroke();
         ctx.lineWidth = 1.5; ctx.strokeStyle = "#111"; ctx.stroke();
       } else {

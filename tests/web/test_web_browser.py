@@ -118,7 +118,7 @@ def test_a_small_grid_gives_a_colour_map(browser, server):
     load_drum(browser, server)
     text = browser.execute_script("return document.querySelector('.CodeMirror').CodeMirror.getValue()")
     grid = text.replace("detectors:\n  - [128.6, 0, 44]",
-                        "ray-budget: 5000\ndetectors: {grid: {x: [-100, 100, 21], y: [-100, 100, 21], z: 44}}")
+                        "detectors: {grid: {x: [-100, 100, 21], y: [-100, 100, 21], z: 44}}")
     assert grid != text
     set_model(browser, grid)
     wait(browser, "return document.getElementById('section-xy').dataset.drawn === '2'")
