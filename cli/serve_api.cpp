@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <sstream>
+#include <thread>
 
 #include "arguments.h"
 #include "command.h"
@@ -55,7 +56,10 @@ VolumeDoseResult DoseInSlices(const RadphysLibrary& lib, std::mutex& library, co
                               const std::function<void(size_t, size_t)>& progress) {
     VolumeDoseResult all;
     const size_t n = m.detectors.size();
-    const size_t slice = 64;
+    // Two detectors per thread: a cancel (or Ctrl-C) waits for one slice at
+    // most, while each slice still keeps every thread busy.
+    const unsigned cores = threads > 0 ? static_cast<unsigned>(threads) : std::max(1u, std::thread::hardware_concurrency());
+    const size_t slice = std::max<size_t>(8, 2 * static_cast<size_t>(cores));
     VolumeModel part = m;
     for (size_t first = 0; first < n || first == 0; first += slice) {
         if (cancel && *cancel) break;
