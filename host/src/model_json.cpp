@@ -192,7 +192,8 @@ std::string ModelErrorJson(const std::string& message, const std::string& name) 
             line = std::atoi(message.substr(lead.size(), k - lead.size()).c_str());
             const std::string rest = message.substr(k + 2);
             const size_t colon = rest.find(": ");
-            if (colon != std::string::npos) key = rest.substr(0, colon);
+            // "not valid YAML: ..." names no key: the text itself is broken there.
+            if (colon != std::string::npos && rest.compare(0, colon, "not valid YAML") != 0) key = rest.substr(0, colon);
         }
     }
     if (line == 0) {
