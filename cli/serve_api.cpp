@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "arguments.h"
 #include "command.h"
 #include "decay_chain_graph.h"
+#include "decay_spectrum.h"
 #include "decay_table.h"
 #include "host_error.h"
 #include "materials.h"
@@ -99,10 +102,12 @@ std::string Squeezed(const std::string& s) {  // "Cs-137" -> "cs137"
     return out;
 }
 
-// A decay request as the arguments of `radphys decay`: the inventory typed
-// as on the command line ("Cs-137=1GBq Co-60=10mCi"), the other keys its
-// options without the dashes.
-Arguments DecayArguments(const std::string& body) {
+// A request of the decay tab as the arguments of a command: the inventory
+// typed as on the command line ("Cs-137=1GBq Co-60=10mCi"), the other keys
+// the command's options without the dashes (`options`: key -> option) and
+// its flags as true or false.
+Arguments RequestArguments(const std::string& body, const std::map<std::string, std::string>& options,
+                           const std::set<std::string>& flags) {
     YAML::Node root;
     try {
         root = YAML::Load(body);
@@ -111,9 +116,6 @@ Arguments DecayArguments(const std::string& body) {
     }
     if (!root.IsMap()) throw InputError("the request is a JSON object: {\"inventory\": \"Cs-137=1GBq\", \"end\": \"30y\", ...}");
     Arguments a;
-    static const std::map<std::string, std::string> options{
-        {"end", "--end"},   {"points", "--points"}, {"start", "--start"},          {"mode", "--mode"},
-        {"unit", "--unit"}, {"timeUnit", "--time-unit"}, {"mass", "--mass"}, {"activity", "--activity"}};
     for (const auto& kv : root) {
         const std::string key = kv.first.Scalar();
         const YAML::Node& v = kv.second;
@@ -123,7 +125,7 @@ Arguments DecayArguments(const std::string& body) {
             for (std::string w; words >> w;) a.positional.push_back(w);
             if (a.positional.size() > kServeMaxParents)
                 throw InputError("inventory: at most " + std::to_string(kServeMaxParents) + " nuclides");
-        } else if (key == "equilibrium" || key == "split") {
+        } else if (flags.count(key)) {
             if (!v.IsScalar() || (v.Scalar() != "true" && v.Scalar() != "false"))
                 throw InputError(key + ": true or false");
             if (v.Scalar() == "true") a.flags.insert("--" + key);
@@ -131,11 +133,41 @@ Arguments DecayArguments(const std::string& body) {
             if (!v.IsScalar()) throw InputError(key + ": a single value");
             if (!v.Scalar().empty()) a.values[options.at(key)] = v.Scalar();
         } else {
-            throw InputError("unknown key '" + key +
-                             "' (inventory, end, points, start, mode, unit, timeUnit, equilibrium, split)");
+            std::string known = "inventory";
+            for (const auto& o : options) known += ", " + o.first;
+            for (const std::string& f : flags) known += ", " + f;
+            throw InputError("unknown key '" + key + "' (" + known + ")");
         }
     }
     return a;
+}
+
+Arguments DecayArguments(const std::string& body) {
+    static const std::map<std::string, std::string> options{
+        {"end", "--end"},   {"points", "--points"}, {"start", "--start"},          {"mode", "--mode"},
+        {"unit", "--unit"}, {"timeUnit", "--time-unit"}, {"mass", "--mass"}, {"activity", "--activity"}};
+    return RequestArguments(body, options, {"equilibrium", "split"});
+}
+
+Arguments SpectrumArguments(const std::string& body) {
+    static const std::map<std::string, std::string> options{
+        {"end", "--end"}, {"points", "--points"}, {"minYield", "--min-yield"}};
+    return RequestArguments(body, options, {"equilibrium", "gamma"});
+}
+
+std::string SpectrumJson(const DecaySpectrum& s) {
+    std::string out = "{\"time\":" + JsonNumber(s.endSeconds) + ",\"timeText\":" + JsonString(ReadableTime(s.endSeconds)) +
+                      ",\"nuclides\":" + std::to_string(s.nuclides) + ",\"activity\":" + JsonNumber(s.activityBq) +
+                      ",\"lines\":[";
+    for (size_t k = 0; k < s.lines.size(); ++k) {
+        if (k) out += ",";
+        // keV as the command writes it (the same division), so the numbers are its own
+        out += "{\"energy\":" + JsonNumber(s.lines[k].energyEv / 1000.0) + ",\"yield\":" + JsonNumber(s.lines[k].yield) +
+               ",\"photons\":" + JsonNumber(s.lines[k].yield * s.activityBq) + "}";
+    }
+    out += "],\"leftOut\":" + std::to_string(s.leftOut) + ",\"notes\":[";
+    if (s.combinedHere) out += JsonString(kSpectrumCombinedNote);
+    return out + "]}";
 }
 
 std::string DecayJson(const DecayResultTable& t) {
@@ -332,6 +364,17 @@ void ServeApi::install(httplib::Server& server, const std::vector<std::string>& 
         } catch (const std::exception& e) {
             lib_.RESETMEM();
             Refuse(res, 400, e.what());  // a nuclide the library refuses, in words
+        }
+    });
+
+    server.Post("/api/spectrum", [this](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> lock(library_);
+        try {
+            const Arguments a = SpectrumArguments(req.body);
+            res.set_content(SpectrumJson(ComputeDecaySpectrum(lib_, a)), kJson);
+        } catch (const std::exception& e) {
+            lib_.RESETMEM();
+            Refuse(res, 400, e.what());  // an amount, a time or a nuclide refused, in words
         }
     });
 

@@ -130,6 +130,45 @@ def test_decay_is_the_decay_commands_table(server):
     assert status == 400 and "Xx-999" in r["error"]["message"]
 
 
+@pytest.mark.parametrize("request_,args", [
+    ({"inventory": "Cs-137=1GBq Co-60=10mCi", "end": "30y"}, ["Cs-137=1GBq", "Co-60=10mCi", "--end", "30y"]),
+    ({"inventory": "Cs-137=1g", "end": "1y", "gamma": True}, ["Cs-137=1g", "--end", "1y", "--gamma"]),
+    ({"inventory": "Cs-137=1GBq Eu-152=1GBq", "end": "100d", "points": 5, "minYield": "0.05", "equilibrium": True},
+     ["Cs-137=1GBq", "Eu-152=1GBq", "--end", "100d", "--points", "5", "--min-yield", "0.05", "--equilibrium"]),
+    # more lines than the library's work list: combined by the host, with its note
+    ({"inventory": "Ag-97=1g Eu-146=1g", "end": "1s"}, ["Ag-97=1g", "Eu-146=1g", "--end", "1s"]),
+], ids=["mixture", "gamma", "min-yield", "combined"])
+def test_spectrum_is_the_spectrum_commands_list(server, request_, args):
+    status, r = call(server, "POST", "/api/spectrum", json.dumps(request_))
+    assert status == 200, r
+    out = subprocess.run([str(RADPHYS), "spectrum", *args, "--csv"], capture_output=True, text=True, check=True)
+    header, *rows = out.stdout.strip().split("\n")
+    assert header == "energy (keV),yield (per decay),photons/s"
+    assert [[l["energy"], l["yield"], l["photons"]] for l in r["lines"]] == [[float(v) for v in row.split(",")]
+                                                                          for row in rows]
+    assert bool(r["notes"]) == ("combined here" in out.stderr)
+    assert (r["leftOut"] > 0) == ("left out" in out.stderr)
+
+
+def test_spectrum_of_cesium_after_a_year(server):
+    # Ba-137m in equilibrium: 0.9469945 x T(Cs) / (T(Cs) - T(Ba-137m)) of the parent's activity, a share of
+    # 0.48639 of the inventory, so 0.899 x 0.48639 = 0.43726 photons of 661.657 keV per decay
+    status, r = call(server, "POST", "/api/spectrum", json.dumps({"inventory": "Cs-137=1GBq", "end": "1y",
+                                                                  "gamma": True}))
+    assert status == 200, r
+    assert r["nuclides"] == 3 and r["timeText"] == "1 y"
+    assert r["lines"][0]["energy"] == 661.657 and abs(r["lines"][0]["yield"] - 0.43726) < 1e-5
+    # 1 GBq of Cs-137 after a year (30.08 y): 0.97722 GBq, and Ba-137m's 0.9469945 x that again
+    assert abs(r["activity"] / (0.97722e9 * (1 + 0.9469945)) - 1) < 2e-4
+    assert r["lines"][0]["photons"] == r["lines"][0]["yield"] * r["activity"]
+    for bad, words in [({"inventory": "Cs-137=1GBq", "end": "-1y"}, "--end"),
+                       ({"inventory": "Xx-999=1GBq", "end": "1y"}, "Xx-999"),
+                       ({"inventory": "Cs-137=1GBq", "end": "1y", "minYield": "-3"}, "--min-yield"),
+                       ({"inventory": "Cs-137=1GBq", "end": "1y", "path": "/etc/passwd"}, "unknown key 'path'")]:
+        status, r = call(server, "POST", "/api/spectrum", json.dumps(bad))
+        assert status == 400 and words in r["error"]["message"], (bad, r)
+
+
 def test_chain_materials_and_nuclides(server):
     status, c = call(server, "GET", "/api/chain/Sr-90")
     assert status == 200
