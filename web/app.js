@@ -3,7 +3,7 @@
 "use strict";
 
 const $ = (id) => document.getElementById(id);
-const state = { geo: null, result: null, job: null, map: null, decay: null, errorLine: null };
+const state = { geo: null, result: null, job: null, map: null, decay: null, spectrum: null, spectrumPlot: null, errorLine: null };
 
 async function api(method, path, body) {
   const r = await fetch(path, { method, body, headers: body ? { "Content-Type": "text/plain" } : {} });
@@ -207,6 +207,7 @@ function unitChoices(unit) {
 function showResult(result) {
   state.result = result;
   $("export-csv").disabled = false;
+  $("export-table-png").disabled = !!result.grid;
   const box = $("results");
   box.innerHTML = "";
   const p = document.createElement("p");
@@ -339,6 +340,51 @@ async function runDecay() {
     if (g.ok) graphs.push(g.data);
   }
   drawChain($("chain"), graphs);
+  await runSpectrum();
+}
+
+// The photon spectrum of the inventory at the time asked for (the end of the
+// decay by default), as `radphys spectrum` lists it.
+async function runSpectrum() {
+  $("spectrum-hover").textContent = "";
+  const end = $("spectrum-time").value.trim() || $("decay-end").value;
+  const r = await api("POST", "/api/spectrum", JSON.stringify({
+    inventory: $("inventory").value, end, equilibrium: $("decay-equilibrium").checked }));
+  const canvas = $("spectrum");
+  if (!r.ok) {
+    state.spectrum = state.spectrumPlot = null;
+    const ctx = canvas.getContext("2d");
+    ctx.fillStyle = "#fff"; ctx.fillRect(0, 0, canvas.width, canvas.height);
+    ctx.fillStyle = "#900"; ctx.font = "12px sans-serif"; ctx.textAlign = "left"; ctx.textBaseline = "top";
+    ctx.fillText("spectrum: " + r.data.error.message, 10, 10, canvas.width - 20);
+    canvas.dataset.drawn = "0";
+    $("spectrum-csv").disabled = true;
+    return;
+  }
+  state.spectrum = r.data;
+  state.spectrumPlot = drawSpectrum(canvas, r.data);
+  $("spectrum-csv").disabled = false;
+}
+
+$("spectrum").addEventListener("mousemove", (ev) => {
+  const p = state.spectrumPlot, out = $("spectrum-hover");
+  if (!p) return;
+  const canvas = $("spectrum"), rect = canvas.getBoundingClientRect();
+  const px = (ev.clientX - rect.left) * canvas.width / rect.width;
+  // the line nearest the mouse within a few pixels, the strongest of close ones
+  let best = null;
+  for (const l of p.lines) {
+    const d = Math.abs(p.X(l.energy) - px);
+    if (d <= 4 && (!best || l.yield > best.yield)) best = l;
+  }
+  out.textContent = best ? formatNumber(best.energy, 7) + " keV: " + formatNumber(best.yield, 4) + " per decay, " +
+    formatNumber(best.photons, 4) + " photons/s" : "";
+});
+
+function csvOfSpectrum(s) {
+  const lines = ["energy (keV),yield (per decay),photons/s"];
+  for (const l of s.lines) lines.push([l.energy, l.yield, l.photons].join(","));
+  return lines.join("\n") + "\n";
 }
 
 function csvOfDecay(d) {
@@ -392,6 +438,12 @@ function init() {
   $("export-csv").addEventListener("click", () => state.result && download("rates.csv", "text/csv", csvOfResult(state.result)));
   $("decay-run").addEventListener("click", runDecay);
   $("decay-csv").addEventListener("click", () => state.decay && download("decay.csv", "text/csv", csvOfDecay(state.decay)));
+  $("spectrum-csv").addEventListener("click", () => state.spectrum && download("spectrum.csv", "text/csv", csvOfSpectrum(state.spectrum)));
+  $("export-table-png").addEventListener("click", () => {
+    if (!$("rates")) return;
+    const title = $("results").querySelector("p");
+    download("rates.png", "image/png", tableToCanvas($("rates"), title ? title.textContent : "").toDataURL("image/png"));
+  });
   document.querySelectorAll("button.png").forEach((b) => b.addEventListener("click", () => {
     if (b.dataset.view === "view3d") render3d();
     download(b.dataset.view + ".png", "image/png", $(b.dataset.view).toDataURL("image/png"));

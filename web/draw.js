@@ -470,3 +470,78 @@ function drawChain(canvas, graphs) {
   });
   canvas.dataset.drawn = String(nodes.length);
 }
+
+// The photon spectrum: a stem per line at its energy (keV, linear axis), its
+// yield per decay on a log axis reaching the weakest line, at most ten
+// decades below the strongest (a weaker line is a grey tick on the axis,
+// without the dot that would give it a yield). Returns what the hover needs.
+function drawSpectrum(canvas, spectrum) {
+  const ctx = canvas.getContext("2d");
+  ctx.fillStyle = "#fff"; ctx.fillRect(0, 0, canvas.width, canvas.height);
+  const pad = { l: 64, r: 16, t: 22, b: 40 };
+  const W = canvas.width - pad.l - pad.r, H = canvas.height - pad.t - pad.b;
+  const lines = spectrum.lines.filter((l) => l.yield > 0 && isFinite(l.yield));
+  ctx.font = "11px sans-serif"; ctx.fillStyle = "#444"; ctx.textAlign = "left"; ctx.textBaseline = "top";
+  ctx.fillText("after " + spectrum.timeText + ": " + formatNumber(spectrum.activity, 4) + " Bq in all, " +
+               spectrum.lines.length + " lines", pad.l, 4);
+  if (!lines.length) { ctx.fillStyle = "#900"; ctx.fillText("no photon lines", pad.l + 10, pad.t + 20); canvas.dataset.drawn = "0"; return null; }
+  const top = Math.max(...lines.map((l) => l.yield));
+  const y1 = Math.ceil(Math.log10(top));
+  const y0 = Math.min(y1 - 1, Math.max(y1 - 10, Math.floor(Math.log10(Math.min(...lines.map((l) => l.yield))))));
+  const eMax = Math.max(...lines.map((l) => l.energy));
+  const st = niceStep(eMax, 8), x1 = Math.ceil(eMax * 1.04 / st) * st;
+  const X = (e) => pad.l + e / x1 * W;
+  const Y = (v) => pad.t + (y1 - Math.max(y0, Math.log10(v))) / (y1 - y0) * H;
+  ctx.strokeStyle = "#888"; ctx.strokeRect(pad.l, pad.t, W, H);
+  ctx.textAlign = "right"; ctx.textBaseline = "middle";
+  for (let p = y0; p <= y1; p++) {
+    ctx.strokeStyle = "#eee"; ctx.beginPath(); ctx.moveTo(pad.l, Y(Math.pow(10, p))); ctx.lineTo(pad.l + W, Y(Math.pow(10, p))); ctx.stroke();
+    ctx.fillText("1e" + p, pad.l - 4, Y(Math.pow(10, p)));
+  }
+  ctx.textAlign = "center"; ctx.textBaseline = "top";
+  for (let e = 0; e <= x1 + 1e-9; e += st) ctx.fillText(+e.toPrecision(6), X(e), pad.t + H + 4);
+  ctx.fillText("energy (keV)", pad.l + W / 2, pad.t + H + 20);
+  ctx.save(); ctx.translate(14, pad.t + H / 2); ctx.rotate(-Math.PI / 2); ctx.fillText("photons per decay", 0, 0); ctx.restore();
+  ctx.strokeStyle = "#1f5fa8"; ctx.fillStyle = "#1f5fa8"; ctx.lineWidth = 1.5;
+  for (const l of lines) {
+    const x = X(l.energy);
+    if (Math.log10(l.yield) < y0) {
+      ctx.strokeStyle = "#aaa"; ctx.beginPath(); ctx.moveTo(x, pad.t + H); ctx.lineTo(x, pad.t + H - 5); ctx.stroke();
+      ctx.strokeStyle = "#1f5fa8";
+      continue;
+    }
+    const y = Y(l.yield);
+    ctx.beginPath(); ctx.moveTo(x, pad.t + H); ctx.lineTo(x, y); ctx.stroke();
+    ctx.beginPath(); ctx.arc(x, y, 2.2, 0, 2 * Math.PI); ctx.fill();
+  }
+  canvas.dataset.drawn = String(lines.length);
+  return { lines, X, Y, padTop: pad.t, height: H };
+}
+
+// A table as a picture (the PNG of the detector table): its header and rows
+// drawn cell by cell on a canvas sized to fit.
+function tableToCanvas(table, title) {
+  const rows = Array.from(table.rows).map((tr) => Array.from(tr.cells).map((c) => c.textContent));
+  const canvas = document.createElement("canvas");
+  const probe = canvas.getContext("2d");
+  probe.font = "13px sans-serif";
+  const widths = rows[0].map((_, k) => Math.max(...rows.map((r) => probe.measureText(r[k] || "").width)) + 16);
+  const rowH = 22, titleH = title ? 26 : 0;
+  canvas.width = Math.ceil(widths.reduce((a, b) => a + b, 0) + 2);
+  canvas.height = titleH + rows.length * rowH + 2;
+  const ctx = canvas.getContext("2d");
+  ctx.fillStyle = "#fff"; ctx.fillRect(0, 0, canvas.width, canvas.height);
+  ctx.font = "13px sans-serif"; ctx.textBaseline = "middle";
+  if (title) { ctx.fillStyle = "#222"; ctx.textAlign = "left"; ctx.fillText(title, 4, titleH / 2); }
+  rows.forEach((r, j) => {
+    let x = 1;
+    const y = titleH + j * rowH + 1;
+    r.forEach((text, k) => {
+      ctx.fillStyle = j === 0 ? "#eef" : "#fff"; ctx.fillRect(x, y, widths[k], rowH);
+      ctx.strokeStyle = "#ccc"; ctx.strokeRect(x + 0.5, y + 0.5, widths[k], rowH);
+      ctx.fillStyle = "#222"; ctx.textAlign = "right"; ctx.fillText(text, x + widths[k] - 8, y + rowH / 2);
+      x += widths[k];
+    });
+  });
+  return canvas;
+}

@@ -17,6 +17,7 @@ try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.support.ui import Select, WebDriverWait
 except ImportError:
     webdriver = None
@@ -111,6 +112,13 @@ def test_the_drum_run_gives_the_commands_numbers(browser, server, tmp_path):
     assert cells[-1] == "concrete"
     # the table shows the rate in µSv/h terms of the docs: 37.1 µSv/h with build-up
     assert cells[3].startswith("3.71") and "e-5" in cells[3]
+    # the table's PNG: the table drawn on a canvas, a row of cells per row of the table
+    picture = browser.execute_script("""
+        const c = tableToCanvas(document.getElementById('rates'), 'drum');
+        const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let n = 0; for (let k = 0; k < d.length; k += 4) if (d[k] < 200) n++;
+        return [c.width, c.height, n, c.toDataURL('image/png').length];""")
+    assert picture[0] > 300 and picture[1] == 26 + 2 * 22 + 2 and picture[2] > 500 and picture[3] > 1000
     browser.save_screenshot(str(SHOTS / "run.png"))
 
 
@@ -131,7 +139,6 @@ def test_a_small_grid_gives_a_colour_map(browser, server):
     assert 250 < drawn < 441
     assert canvas_ink(browser, "map") > 100000
     # hover gives the value at a point
-    from selenium.webdriver.common.action_chains import ActionChains
     ActionChains(browser).move_to_element_with_offset(browser.find_element(By.ID, "map"), -200, 0).perform()
     assert "Sv/h" in browser.find_element(By.ID, "map-hover").text or "inside" in browser.find_element(By.ID, "map-hover").text
     browser.execute_script("document.getElementById('map-figure').scrollIntoView()")
@@ -173,4 +180,22 @@ def test_a_decay_shows_the_chain_and_the_curves(browser, server):
     assert int(browser.find_element(By.ID, "curves").get_attribute("data-drawn")) >= 5
     for view in ["chain", "curves", "heat"]:
         assert canvas_ink(browser, view) > 3000
+    # the photon spectrum at the end (30 y): stems of Cs-137's chain (Ba-137m's 661.657 keV gamma the
+    # strongest) and of Y-90's weak gamma and X-rays
+    wait(browser, "return +document.getElementById('spectrum').dataset.drawn > 0")
+    assert canvas_ink(browser, "spectrum") > 3000
+    top = browser.execute_script("const l = state.spectrumPlot.lines; return l.reduce((a, b) => b.yield > a.yield ? b : a)")
+    assert top["energy"] == 661.657
+    # hovering over its stem names it
+    x = browser.execute_script("return state.spectrumPlot.X(661.657)")
+    canvas = browser.find_element(By.ID, "spectrum")
+    ActionChains(browser).move_to_element_with_offset(canvas, int(round(x - canvas.size["width"] / 2)), 0).perform()
+    wait(browser, "return document.getElementById('spectrum-hover').textContent.startsWith('661.657 keV')", timeout=10)
+    # another time: at 1 d the inventory is younger, the spectrum is redrawn for it
+    field = browser.find_element(By.ID, "spectrum-time")
+    field.send_keys("1d")
+    browser.find_element(By.ID, "decay-run").click()
+    wait(browser, "return state.spectrum && state.spectrum.timeText === '1 d'")
+    browser.set_window_size(1400, 1300)
     browser.save_screenshot(str(SHOTS / "decay.png"))
+    browser.set_window_size(1400, 1000)
