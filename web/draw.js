@@ -527,7 +527,7 @@ function tableToCanvas(table, title) {
   probe.font = "13px sans-serif";
   const widths = rows[0].map((_, k) => Math.max(...rows.map((r) => probe.measureText(r[k] || "").width)) + 16);
   const rowH = 22, titleH = title ? 26 : 0;
-  canvas.width = Math.ceil(widths.reduce((a, b) => a + b, 0) + 2);
+  canvas.width = Math.ceil(Math.max(widths.reduce((a, b) => a + b, 0) + 2, title ? probe.measureText(title).width + 10 : 0));
   canvas.height = titleH + rows.length * rowH + 2;
   const ctx = canvas.getContext("2d");
   ctx.fillStyle = "#fff"; ctx.fillRect(0, 0, canvas.width, canvas.height);
