@@ -7,6 +7,7 @@
 #include "command.h"
 #include "decay_quantities.h"
 #include "decay_run.h"
+#include "decay_table.h"
 #include "nuclide_names.h"
 #include "result_units.h"
 #include "table_output.h"
@@ -78,111 +79,29 @@ const char kHelp[] =
     "          radphys decay Pu-238=1g --end 10y --points 3 --mode heat --split\n"
     "          radphys decay Cs-137=1GBq Co-60=10mCi --end 30y --start 1d --points 20\n";
 
-struct Mode {
-    const char* name;
-    int32_t code;  // DECAY's output mode; heat and decays are derived from activities
-    ResultQuantity quantity;
-};
-constexpr Mode kModes[] = {{"activity", 2, ResultQuantity::Activity}, {"mass", 1, ResultQuantity::Mass},
-                           {"dose", 3, ResultQuantity::DoseRate},     {"toxicity", 4, ResultQuantity::Toxicity},
-                           {"heat", 2, ResultQuantity::Heat},         {"decays", 2, ResultQuantity::Decays}};
-
 int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
-    RequireExport(reinterpret_cast<const void*>(lib.HALFLIFE), "HALFLIFE");
-    RequireExport(reinterpret_cast<const void*>(lib.GETMASS), "GETMASS");
-    const Arguments a = ParseArguments(
-        args, {"--from", "--mass", "--activity", "--amount", "--end", "--points", "--start", "--mode", "--time-unit", "--unit"},
-        {"--csv", "--split", "--equilibrium", "--all-members"});
-    if (a.positional.empty() && !a.value("--from"))
-        throw InputError("name a nuclide, a mixture as NUCLIDE=AMOUNT ..., or an inventory file with --from");
-    const Mode* mode = &kModes[0];
-    if (const std::string* m = a.value("--mode")) {
-        mode = nullptr;
-        for (const Mode& candidate : kModes)
-            if (*m == candidate.name) mode = &candidate;
-        if (!mode)
-            throw InputError("--mode: unknown mode '" + *m +
-                             "' (use activity, mass, dose, toxicity, heat or decays)");
-    }
-    const std::string modeName = mode->name;
-    if (a.has("--split") && modeName != "heat") throw InputError("--split goes with --mode heat");
-    if (a.has("--all-members") && modeName != "heat") throw InputError("--all-members goes with --mode heat");
-    ResultUnit unit{ResultBaseUnit(mode->quantity), 1.0, false, false};
-    if (const std::string* u = a.value("--unit")) unit = ParseResultUnit(*u, mode->quantity, "--unit");
-    const TimeGrid grid = ParseTimeGrid(a, 11, true);
-    Quantity timeUnit = grid.endTyped;
-    if (const std::string* u = a.value("--time-unit")) timeUnit = ParseUnit(*u, Dimension::Time, "--time-unit");
-    std::vector<Parent> parents = ParseParents(lib, a, true);
-    if (a.has("--equilibrium")) parents = WithEquilibriumStart(lib, parents);
-
-    const DecayTable table = RunDecay(lib, parents, grid, mode->code);
-    lib.RESETMEM();
-
-    // The columns: DECAY's table as it stands, or the quantities derived
-    // from its activities.
-    std::vector<QuantityColumn> columns;
-    std::vector<std::string> unevaluated;
-    if (modeName == "heat") {
-        std::vector<std::string> leftOut;
-        columns = HeatColumns(table, grid.points, a.has("--split"), unevaluated, a.has("--all-members"), parents, leftOut);
-        if (!leftOut.empty()) {
-            std::string names;
-            for (const std::string& n : leftOut) names += (names.empty() ? "" : ", ") + n;
-            std::fprintf(stderr, "note: %zu member(s) with no heat to speak of (below %s of the total) left out: %s; "
-                                 "--all-members lists them\n",
-                         leftOut.size(), FormatNumber(kNegligibleHeatShare).c_str(), names.c_str());
-        }
-    } else if (modeName == "decays") {
-        columns = DecayCountColumns(table, grid.points, parents);
-    } else {
-        QuantityColumn total{"total", std::vector<double>(static_cast<size_t>(grid.points), 0.0)};
-        for (int32_t c = 1; c <= table.columns; ++c) {
-            const NuclideIdentity id = table.nuclide(c);
-            QuantityColumn column{NuclideName(id.z, id.a, id.i), {}};
-            for (int32_t r = 1; r <= grid.points; ++r) {
-                // mol and atoms depend on the nuclide: each column in its own
-                // right, the total as the sum of the converted columns.
-                const double value = ConvertResult(table.at(r, c), unit, id);
-                column.values.push_back(value);
-                total.values[static_cast<size_t>(r - 1)] += value;
-            }
-            columns.push_back(std::move(column));
-        }
-        columns.push_back(std::move(total));
-    }
-    if (modeName == "heat" || modeName == "decays")
-        for (QuantityColumn& column : columns)
-            for (double& v : column.values) v *= unit.perBase;
-    for (const std::string& name : unevaluated)
+    const Arguments a = ParseArguments(args, DecayValueOptions(), DecayFlagOptions());
+    const DecayResultTable table = ComputeDecayTable(lib, a);
+    if (!table.leftOutNote.empty()) std::fprintf(stderr, "%s\n", table.leftOutNote.c_str());
+    for (const std::string& name : table.unevaluated)
         std::fprintf(stderr,
                      "radphys decay: the evaluation gives no mean decay energies for %s; only its "
                      "fission fragments count in its heat\n",
                      name.c_str());
 
-    // A parent alone at time 0 is seldom the source in hand: name the
-    // daughters the first row leaves out (heat: Sr-90 without its Y-90).
-    if (!a.has("--equilibrium") && (modeName == "heat" || modeName == "decays" || modeName == "dose")) {
-        const double first = table.at(1, 0);
-        double shown = 0;
-        if (modeName == "heat")
-            shown = columns.back().values.front() / unit.perBase;
-        else if (modeName != "decays")
-            for (int32_t c = 1; c <= table.columns; ++c) shown += table.at(1, c);
-        const std::string note = DaughtersNote(lib, parents, first, modeName, shown);
-        if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
-    }
+    if (!table.daughtersNote.empty()) std::fprintf(stderr, "%s\n", table.daughtersNote.c_str());
 
     const bool csv = a.has("--csv");
     // CSV is read by programs: every digit of the double; the aligned table
     // is read by people: six significant digits.
     const TextTable::Digits digits = csv ? TextTable::Digits::kRoundTrip : TextTable::Digits::kSix;
-    std::vector<std::string> headers{"time (" + timeUnit.unit + ")"};
-    for (const QuantityColumn& column : columns) headers.push_back(column.heading + " (" + unit.shown + ")");
+    std::vector<std::string> headers{"time (" + table.timeUnit + ")"};
+    for (const QuantityColumn& column : table.columns) headers.push_back(column.heading + " (" + table.unit + ")");
     TextTable t(headers);
-    for (int32_t r = 1; r <= grid.points; ++r) {
+    for (size_t r = 0; r < table.times.size(); ++r) {
         t.beginRow();
-        t.number(table.at(r, 0) / timeUnit.factor, digits);
-        for (const QuantityColumn& column : columns) t.number(column.values[static_cast<size_t>(r - 1)], digits);
+        t.number(table.times[r], digits);
+        for (const QuantityColumn& column : table.columns) t.number(column.values[r], digits);
     }
     t.print(stdout, csv);
     return kExitOk;

@@ -14,6 +14,7 @@
 #include "model_file.h"
 #include "model_run_watch.h"
 #include "nuclide_names.h"
+#include "result_units.h"
 #include "table_output.h"
 #include "units.h"
 #include "volume_dose.h"
@@ -58,7 +59,8 @@ const char kHelp[] =
     "\n"
     "  --csv         a header and one line per detector: x_cm,y_cm,z_cm,\n"
     "                tolerance,uncollided_UNIT,total_UNIT (the last field is\n"
-    "                the rate with build-up in the unit the header names)\n"
+    "                the rate with build-up in the unit the header names),\n"
+    "                numbers in full precision\n"
     "  --threads N   threads for the detectors (default: every core)\n"
     "  --part K/N    only the K-th of N equal runs of the detectors, in order\n"
     "                (for a batch array: the CSVs of parts 1..N joined, the\n"
@@ -197,8 +199,9 @@ int runModel(const RadphysLibrary& lib, const std::vector<std::string>& args) {
         for (const DetectorDose& d : r.detectors) {
             if (!d.computed) continue;
             unconverged += !d.converged;
-            t.addRow({FormatNumber(d.at.x), FormatNumber(d.at.y), FormatNumber(d.at.z), FormatNumber(d.toleranceReached, 3),
-                      FormatNumber(d.uncollided, 6), FormatNumber(d.total, 6)});
+            // CSV is read by programs: every number in full precision.
+            t.addRow({RoundTripNumber(d.at.x), RoundTripNumber(d.at.y), RoundTripNumber(d.at.z),
+                      RoundTripNumber(d.toleranceReached), RoundTripNumber(d.uncollided), RoundTripNumber(d.total)});
         }
         t.print(stdout, true);
     } else {

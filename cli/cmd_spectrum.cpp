@@ -1,16 +1,12 @@
 // radphys spectrum: the photon spectrum of a decayed mixture.
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "arguments.h"
 #include "command.h"
-#include "decay_run.h"
-#include "inventory_lines.h"
-#include "nuclide_names.h"
-#include "status_codes.h"
-#include "table_output.h"
+#include "decay_spectrum.h"
 #include "result_units.h"
+#include "table_output.h"
 #include "units.h"
 
 namespace {
@@ -50,92 +46,38 @@ const char kHelp[] =
     "example: radphys spectrum Cs-137=1GBq Co-60=2GBq --end 10y\n";
 
 int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
-    for (auto [fn, name] : {std::pair{reinterpret_cast<const void*>(lib.GETBEQ), "GETBEQ"},
-                            {reinterpret_cast<const void*>(lib.GETGAMMA), "GETGAMMA"},
-                            {reinterpret_cast<const void*>(lib.GETPHOTONS), "GETPHOTONS"},
-                            {reinterpret_cast<const void*>(lib.HALFLIFE), "HALFLIFE"},
-                            {reinterpret_cast<const void*>(lib.GETMASS), "GETMASS"}})
-        RequireExport(fn, name);
-    Arguments a = ParseArguments(args, {"--from", "--end", "--points", "--min-yield"}, {"--gamma", "--csv", "--equilibrium"});
-    double minYield = 0.0;
-    if (const std::string* y = a.value("--min-yield")) {
-        minYield = ParsePlainNumber(*y, "--min-yield");
-        if (!(minYield >= 0) || !std::isfinite(minYield))
-            throw UsageError{"--min-yield: a yield of 0 or more (photons per decay), not '" + *y + "'"};
-    }
-    if (a.positional.empty() && !a.value("--from"))
-        throw InputError("name at least one NUCLIDE=AMOUNT (e.g. Cs-137=1GBq), or an inventory file with --from");
-    const TimeGrid grid = ParseTimeGrid(a, 2, false);
-    std::vector<Parent> parents = ParseParents(lib, a, false);
-    if (a.has("--equilibrium")) parents = WithEquilibriumStart(lib, parents);
+    const Arguments a = ParseArguments(args, SpectrumValueOptions(), SpectrumFlagOptions());
+    const DecaySpectrum s = ComputeDecaySpectrum(lib, a);
 
-    // Activities (mode 2) at the last time point weight the lines.
-    const DecayTable table = RunDecay(lib, parents, grid, 2);
-    std::vector<InventoryMember> members;
-    double activity = 0.0;
-    for (int32_t c = 1; c <= table.columns; ++c) {
-        const double bq = table.at(grid.points, c);
-        members.push_back({table.nuclide(c), bq});
-        if (bq > 0) activity += bq;
-    }
-
-    // The library's own inventory spectrum while it fits its work list.
-    const bool gammaOnly = a.has("--gamma");
-    std::vector<double> energies(1000), yields(1000);
-    const int32_t n = gammaOnly ? lib.GETGAMMA(energies.data(), yields.data(), 0, 0, 0)
-                                : lib.GETPHOTONS(energies.data(), yields.data(), 0, 0, 0);
-    lib.RESETMEM();
-    std::vector<PhotonLine> lines;
-    bool combinedHere = false;
-    if (n >= 0) {
-        for (int32_t k = 1; k <= n; ++k) lines.push_back({energies[k], yields[k]});
-    } else if (n == radphys::kInventoryTooManyLines) {
-        lines = CombineInventoryLines(lib, members, gammaOnly);
-        combinedHere = true;
-    } else {
-        throw LibraryError("the inventory holds a nuclide that is not in the data set");
-    }
-
-    // The lines of daughters still growing in at T are counted at their
-    // activity then; say so, and how to start with them in equilibrium.
-    if (!a.has("--equilibrium")) {
-        const std::string daughters = DaughtersNote(lib, parents, grid.end, "spectrum", activity);
-        if (!daughters.empty()) std::fprintf(stderr, "%s\n", daughters.c_str());
-    }
+    if (!s.daughtersNote.empty()) std::fprintf(stderr, "%s\n", s.daughtersNote.c_str());
 
     const bool csv = a.has("--csv");
-    const std::string note =
-        "(the inventory has more lines than the library's work list of 999: the spectrum was combined here "
-        "from each nuclide's own lines, weighted by its share of the activity)";
     if (!csv) {
-        std::printf("inventory after %s: %d nuclide%s, total activity %s Bq\n", ReadableTime(grid.end).c_str(),
-                    table.columns, table.columns == 1 ? "" : "s", FormatNumber(activity).c_str());
-        if (combinedHere) std::printf("%s\n", note.c_str());
-    } else if (combinedHere) {
-        std::fprintf(stderr, "radphys spectrum: %s\n", note.c_str());
+        std::printf("inventory after %s: %d nuclide%s, total activity %s Bq\n", ReadableTime(s.endSeconds).c_str(),
+                    s.nuclides, s.nuclides == 1 ? "" : "s", FormatNumber(s.activityBq).c_str());
+        if (s.combinedHere) std::printf("%s\n", kSpectrumCombinedNote);
+    } else if (s.combinedHere) {
+        std::fprintf(stderr, "radphys spectrum: %s\n", kSpectrumCombinedNote);
     }
     TextTable t({"energy (keV)", "yield (per decay)", "photons/s"});
-    size_t leftOut = 0;
-    for (const PhotonLine& l : lines) {
-        if (minYield > 0 && !(l.yield > minYield)) {
-            ++leftOut;
-            continue;
-        }
+    for (const SpectrumLine& l : s.lines) {
         if (csv)  // read by programs: full precision
-            t.addRow({RoundTripNumber(l.energyEv / 1000.0), RoundTripNumber(l.yield), RoundTripNumber(l.yield * activity)});
+            t.addRow({RoundTripNumber(l.energyEv / 1000.0), RoundTripNumber(l.yield),
+                      RoundTripNumber(l.yield * s.activityBq)});
         else
-            t.addRow({FormatNumber(l.energyEv / 1000.0, 8), FormatNumber(l.yield, 7), FormatNumber(l.yield * activity)});
+            t.addRow({FormatNumber(l.energyEv / 1000.0, 8), FormatNumber(l.yield, 7),
+                      FormatNumber(l.yield * s.activityBq)});
     }
-    if (leftOut) {
-        const std::string text = std::to_string(leftOut) + " line(s) with a yield at or below " +
-                                 FormatNumber(minYield) + " per decay left out (--min-yield)";
+    if (s.leftOut) {
+        const std::string text = std::to_string(s.leftOut) + " line(s) with a yield at or below " +
+                                 FormatNumber(s.minYield) + " per decay left out (--min-yield)";
         if (csv)
             std::fprintf(stderr, "radphys spectrum: %s\n", text.c_str());
         else
             std::printf("%s\n", text.c_str());
     }
     t.print(stdout, csv);
-    if (lines.empty() && !csv) std::printf("(no photon lines)\n");
+    if (s.lines.empty() && !csv) std::printf("(no photon lines)\n");
     return kExitOk;
 }
 

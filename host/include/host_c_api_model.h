@@ -43,6 +43,18 @@ int32_t rphost_model_count(const char* text, const char* name, char* message, in
 int32_t rphost_model_run_part(const char* text, const char* name, int32_t threads, int32_t part, int32_t parts,
                               char* message, int32_t capacity);
 
+/* The model in `text` (YAML or JSON) as JSON text, written into `json`
+ * (`json_capacity` bytes, NUL-terminated). Returns its length in bytes;
+ * RPHOST_SMALL_BUFFER when it does not fit (then *needed, when given, holds
+ * the capacity it takes). */
+int32_t rphost_model_json(const char* text, const char* name, char* json, int32_t json_capacity, int32_t* needed,
+                          char* message, int32_t capacity);
+
+/* Axis `axis` (0 x, 1 y, 2 z) of the last run's detector grid: its values
+ * (cm) into values[0..capacity-1]. Returns their number, 0 when the
+ * detectors were a list; RPHOST_SMALL_BUFFER when `capacity` is too small. */
+int32_t rphost_model_grid_axis(int32_t axis, double* values, int32_t capacity, char* message, int32_t capacity_m);
+
 #ifdef __cplusplus
 }
 #endif

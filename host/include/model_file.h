@@ -77,9 +77,11 @@ void SetModelLimit(ModelLimits& limits, const std::string& nameEqualsValue);
 // Throws InputError with "NAME:LINE: what is wrong" for YAML that does not
 // parse, an unknown key, shape, axis or material, a value of the wrong kind,
 // and (through CheckModel's labels, which carry the line) sizes, overlaps
-// and detectors inside bodies.
+// and detectors inside bodies. With `check` false the model is read but
+// not checked (CheckModel is left to the caller): a drawing of the geometry
+// shows the bodies that overlap.
 VolumeModel ParseModel(const RadphysLibrary& lib, const std::string& text, const std::string& name,
-                       const ModelLimits& limits = {});
+                       const ModelLimits& limits = {}, bool check = true);
 
 // Reads the file at `path`: a regular file (a directory, FIFO or device is
 // refused by name) of at most limits.fileBytes. InputError when it cannot be

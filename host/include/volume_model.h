@@ -93,6 +93,10 @@ struct VolumeModel {
     // Points of a detector grid that fell inside a source or a shield (or on
     // a thin source) and were left out of the map.
     size_t gridPointsLeftOut = 0;
+    // The axes of a detector grid (each one value or more), empty when the
+    // detectors are a list: a map keeps its rows and columns even where
+    // every point of one fell inside a body.
+    std::vector<double> gridX, gridY, gridZ;
 };
 
 // The bodies of the geometry.

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "c_api_guard.h"
 #include "detector_parts.h"
@@ -11,6 +12,7 @@
 #include "host_error.h"
 #include "library.h"
 #include "model_file.h"
+#include "model_json.h"
 #include "volume_dose.h"
 
 namespace radphys::host {
@@ -18,6 +20,7 @@ namespace {
 
 struct ModelState {
     VolumeDoseResult result;
+    std::vector<double> grid[3];  // the detector grid's axes, empty for a list
     bool ran = false;
 };
 
@@ -49,6 +52,9 @@ extern "C" int32_t rphost_model_run(const char* text, const char* name, int32_t 
         state().ran = false;
         const VolumeModel m = ParseModel(lib, text, name ? name : "model");
         state().result = VolumeDose(lib, m, threads);
+        state().grid[0] = m.gridX;
+        state().grid[1] = m.gridY;
+        state().grid[2] = m.gridZ;
         state().ran = true;
         return static_cast<int32_t>(state().result.detectors.size());
     });
@@ -107,5 +113,37 @@ extern "C" int32_t rphost_model_run_part(const char* text, const char* name, int
         state().result = VolumeDose(lib, m, threads);
         state().ran = true;
         return static_cast<int32_t>(state().result.detectors.size());
+    });
+}
+
+extern "C" int32_t rphost_model_json(const char* text, const char* name, char* json, int32_t json_capacity,
+                                     int32_t* needed, char* message, int32_t capacity) {
+    return Guarded(message, capacity, [&]() -> int32_t {
+        if (!text) throw InputError("no model text");
+        const std::string out = YamlTextAsJson(text, name ? name : "model");
+        if (out.size() >= static_cast<size_t>(INT32_MAX)) throw InputError("the model is too large");
+        const int32_t size = static_cast<int32_t>(out.size());
+        if (needed) *needed = size + 1;
+        if (!json || json_capacity <= size) {
+            WriteText("the JSON takes " + std::to_string(size + 1) + " bytes", message, capacity);
+            return RPHOST_SMALL_BUFFER;
+        }
+        WriteText(out, json, json_capacity);
+        return size;
+    });
+}
+
+extern "C" int32_t rphost_model_grid_axis(int32_t axis, double* values, int32_t capacity, char* message,
+                                          int32_t capacity_m) {
+    return Guarded(message, capacity_m, [&]() -> int32_t {
+        if (!state().ran) throw InputError("no model has been run");
+        if (axis < 0 || axis > 2) throw InputError("axis: 0 (x), 1 (y) or 2 (z)");
+        const std::vector<double>& v = state().grid[axis];
+        if (static_cast<size_t>(capacity) < v.size() || (!values && !v.empty())) {
+            WriteText("the axis has " + std::to_string(v.size()) + " values", message, capacity_m);
+            return RPHOST_SMALL_BUFFER;
+        }
+        for (size_t k = 0; k < v.size(); ++k) values[k] = v[k];
+        return static_cast<int32_t>(v.size());
     });
 }

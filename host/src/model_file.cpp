@@ -398,6 +398,9 @@ void DetectorsFrom(const Place& p, const YAML::Node& n, VolumeModel& m, const Mo
             p.fail(grid, "detectors.grid: " + FormatNumber(points) + " points, more than " + std::to_string(most) + " " +
                              LimitText("grid-points", most));
         }
+        m.gridX = xs;
+        m.gridY = ys;
+        m.gridZ = zs;
         m.detectors.reserve(xs.size() * ys.size() * zs.size());
         // A map around a tank crosses the tank: points inside a source or
         // a shield are left out (and counted), not a reason to refuse the map.
@@ -567,7 +570,7 @@ void SetModelLimit(ModelLimits& limits, const std::string& nameEqualsValue) {
 }
 
 VolumeModel ParseModel(const RadphysLibrary& lib, const std::string& text, const std::string& name,
-                       const ModelLimits& limits) {
+                       const ModelLimits& limits, bool check) {
     const Place p{name};
     if (text.size() > limits.fileBytes) {
         throw InputError(name + ": " + Megabytes(static_cast<double>(text.size())) + ", more than the " +
@@ -710,7 +713,7 @@ VolumeModel ParseModel(const RadphysLibrary& lib, const std::string& text, const
         const YAML::Node detectors = root["detectors"];
         if (!detectors) p.fail(root, "detectors: missing (a list of points [x, y, z] in cm, or a grid)");
         DetectorsFrom(p, detectors, m, limits);
-        CheckModel(m);
+        if (check) CheckModel(m);
         return m;
     } catch (const YAML::Exception& e) {
         // What the checks above missed: a plain message, never yaml-cpp's

@@ -44,6 +44,8 @@ _SIGNATURES = {
     "rphost_model_unit": [_c_char_p, _c_int32, _p_double],
     "rphost_model_count": [_c_char_p, _c_char_p],
     "rphost_model_run_part": [_c_char_p, _c_char_p, _c_int32, _c_int32, _c_int32],
+    "rphost_model_json": [_c_char_p, _c_char_p, _c_char_p, _c_int32, _p_int32],
+    "rphost_model_grid_axis": [_c_int32, _p_double, _c_int32],
 }
 
 #: The rate at one detector: position (cm), ``total`` (with build-up) and
@@ -75,14 +77,17 @@ class ModelDoseRates(list):
     """The rates of a model, one :class:`DetectorRate` per detector, in order.
 
     ``unit`` ("Sv/h", "Gy/h", "R/h") and ``tolerance`` (asked for) apply to
-    all; ``model`` is the model computed.
+    all; ``model`` is the model computed; ``grid_axes`` the (xs, ys, zs) of
+    its detector grid (every point asked for, those left out inside a body
+    included), or None for a list of detectors.
     """
 
-    def __init__(self, rates, unit, tolerance, model):
+    def __init__(self, rates, unit, tolerance, model, grid_axes=None):
         super().__init__(rates)
         self.unit = unit
         self.tolerance = tolerance
         self.model = model
+        self.grid_axes = grid_axes
 
     def to_frame(self):
         """The detectors as a pandas DataFrame (pandas must be installed)."""
@@ -97,10 +102,15 @@ class ModelDoseRates(list):
         a grid: rates[j][i] at (xs[i], ys[j]); NaN where a grid point fell
         inside a source or a shield and was left out. Raises ShieldingError
         when the detectors do not lie on one plane."""
-        zs = {r.z for r in self}
-        if len(zs) != 1:
-            raise ShieldingError("the detectors do not lie on one plane z = constant")
-        xs, ys = sorted({r.x for r in self}), sorted({r.y for r in self})
+        if self.grid_axes is not None and len(self.grid_axes[2]) == 1:
+            # The grid as asked for: a row or column whose every point fell
+            # inside a shield is kept, NaN throughout.
+            xs, ys = list(self.grid_axes[0]), list(self.grid_axes[1])
+        else:
+            zs = {r.z for r in self}
+            if len(zs) != 1:
+                raise ShieldingError("the detectors do not lie on one plane z = constant")
+            xs, ys = sorted({r.x for r in self}), sorted({r.y for r in self})
         at = {(r.x, r.y): r.total for r in self}
         return xs, ys, [[at.get((x, y), math.nan) for x in xs] for y in ys]
 
@@ -122,21 +132,30 @@ class ModelDoseRates(list):
         what = {"Sv/h": "Dose rate", "Gy/h": "Air-kerma rate", "R/h": "Exposure rate"}.get(self.unit, "Rate")
         ax = dose_map(xs, ys, rates, self.unit, ax=ax, unit=unit, levels=levels,
                       title="%s on the plane z = %g cm" % (what, z))
+        # Points inside a body are NaN: contourf leaves them unpainted, so
+        # the axes' own colour shows there, grey rather than white.
+        ax.set_facecolor(_HOLE_COLOUR)
         _outline(ax, self.model, z)
         return ax
 
 
+_HOLE_COLOUR = "0.8"
+
+
 def _outline(ax, model, z):
     """Outlines the shapes' sections by the plane at height z (shapes along z or
-    blocks; others are marked at their centre)."""
+    blocks; others are marked at their centre): white lines with a black
+    edge, seen on the colours of the map and on the grey of its holes alike."""
     import matplotlib.patches as patches
+    import matplotlib.patheffects as patheffects
+    edged = [patheffects.withStroke(linewidth=3, foreground="black")]
     d = model._as_dict()
     for entry in d.get("sources", []) + d.get("shields", []):
         e = _keys(entry, "shape")
         c = [float(v) for v in e.get("center", [0, 0, 0])] if all(
             isinstance(v, (int, float)) for v in e.get("center", [0, 0, 0])) else [0, 0, 0]
         shape = e.get("shape")
-        style = dict(fill=False, color="white", linewidth=1)
+        style = dict(fill=False, color="white", linewidth=1, path_effects=edged)
         try:
             if shape in ("cylinder", "cylinder-shell", "disk") and e.get("axis") == "z":
                 for key in ("radius", "inner-radius", "outer-radius"):
@@ -152,12 +171,12 @@ def _outline(ax, model, z):
                 ax.add_patch(patches.Rectangle((c[0] - w[0] / 2, c[1] - w[1] / 2), w[0], w[1], **style))
             elif shape == "slab" and e.get("axis") in ("x", "y"):
                 line = ax.axvline if e["axis"] == "x" else ax.axhline
-                line(float(e["from"]), color="white", linewidth=1)
-                line(float(e["to"]), color="white", linewidth=1)
+                line(float(e["from"]), color="white", linewidth=1, path_effects=edged)
+                line(float(e["to"]), color="white", linewidth=1, path_effects=edged)
             else:
-                ax.plot([c[0]], [c[1]], "w+")
+                ax.plot([c[0]], [c[1]], "w+", path_effects=edged)
         except (KeyError, TypeError, ValueError):
-            ax.plot([c[0]], [c[1]], "w+")
+            ax.plot([c[0]], [c[1]], "w+", path_effects=edged)
 
 
 class Model:
@@ -253,11 +272,23 @@ class Model:
         return d
 
     def to_json(self):
-        """The model as the JSON text that the reader takes (JSON is YAML too)."""
-        if self._text is not None:
-            return self._text
-        import json
-        return json.dumps(self._as_dict())
+        """The model as JSON text, which the reader takes too. A model read
+        from a YAML file is converted by the host library's reader of model
+        files (numbers stay numbers, quoted text stays text)."""
+        if self._text is None:
+            import json
+            return json.dumps(self._as_dict())
+        cdll = _functions()
+        text, name = self._text.encode("utf-8"), self._name.encode("utf-8")
+        needed = _c_int32(0)
+        message = ctypes.create_string_buffer(_MESSAGE_SIZE)
+        # The first call measures (it answers "small buffer" with the size).
+        status = cdll.rphost_model_json(text, name, None, 0, ctypes.byref(needed), message, _MESSAGE_SIZE)
+        if status < 0 and needed.value <= 0:
+            raise ShieldingError(message.value.decode("utf-8", "replace"))
+        out = ctypes.create_string_buffer(needed.value)
+        _call(cdll.rphost_model_json, text, name, out, needed.value, None)
+        return out.value.decode("utf-8")
 
     @classmethod
     def from_text(cls, text, name="<Model>"):
@@ -284,16 +315,20 @@ class Model:
             return distributed.dose_rates(self, client, chunk_size=chunk_size, threads=threads, progress=progress)
         return self._part_rates(1, 1, threads)
 
+    def _model_text(self):
+        """A file's own text, so that messages give its lines; else the JSON."""
+        return self._text if self._text is not None else self.to_json()
+
     def _detector_count(self):
         """The number of detectors (the model read and checked, not computed)."""
         cdll = _functions()
         with _library.library_lock():
-            return _call(cdll.rphost_model_count, self.to_json().encode("utf-8"), self._name.encode("utf-8"))
+            return _call(cdll.rphost_model_count, self._model_text().encode("utf-8"), self._name.encode("utf-8"))
 
     def _part_rates(self, part, parts, threads):
         """The rates of part ``part`` of ``parts`` of the detectors (host library's split)."""
         cdll = _functions()
-        text = self.to_json()
+        text = self._model_text()
         if "\0" in text:
             # The C interface reads the text up to its first NUL: what follows
             # would be left out without a word.
@@ -317,7 +352,13 @@ class Model:
                 _call(cdll.rphost_model_detector, index, values, ctypes.byref(converged), material, 512)
                 rates.append(DetectorRate(values[0], values[1], values[2], values[3], values[4], values[5],
                                           bool(converged.value), material.value.decode("utf-8", "replace")))
-        return ModelDoseRates(rates, unit.value.decode(), tolerance.value, self)
+            axes = []
+            for axis in range(3):
+                buffer = (_c_double * 1001)()  # an axis of a grid has at most 1001 values
+                n = _call(cdll.rphost_model_grid_axis, axis, buffer, 1001)
+                axes.append([buffer[k] for k in range(n)])
+        grid_axes = tuple(axes) if axes[0] else None
+        return ModelDoseRates(rates, unit.value.decode(), tolerance.value, self, grid_axes)
 
     def __repr__(self):
         return "Model(%d sources, %d shields, %s detectors)" % (

@@ -103,3 +103,73 @@ def test_ray_budget_is_the_model_files_key(tmp_path):
     for bad in (0, 2.5, "many"):
         with pytest.raises(radphys.ShieldingError, match="ray-budget"):
             radphys.Model(sources=[source], detectors=[[100, 0, 0]], ray_budget=bad).dose_rates()
+
+
+def test_grid_keeps_a_column_that_falls_wholly_in_a_shield():
+    # The slab from x = 40 to 60 holds every point of the column x = 50: the
+    # column stays in the grid, NaN throughout, so the map keeps its axis.
+    m = radphys.Model(sources=[{"shape": "point", "center": [-100, 0, 0], "photons": [[1, 1e9]]}],
+                      shields=[{"shape": "slab", "axis": "x", "from": 40, "to": 60, "material": "iron"}],
+                      detectors={"grid": {"x": [0, 100, 3], "y": [-20, 20, 3], "z": 0}},
+                      buildup="none", medium="vacuum")
+    r = m.dose_rates()
+    assert len(r) == 6
+    xs, ys, rates = r.grid()
+    assert xs == [0, 50, 100] and ys == [-20, 0, 20]
+    for row in rates:
+        assert math.isnan(row[1]) and row[0] > 0 and row[2] > 0
+    # x = 100 is twice as far and behind 20 cm of iron: far more than the 1/r^2 factor of 4 down
+    assert rates[1][0] / rates[1][2] > 4 * 100
+
+
+def test_to_json_of_a_yaml_file_is_json_that_computes_the_same(tmp_path):
+    import json
+    path = tmp_path / "tank.yaml"
+    path.write_text(
+        "# a tank\n"
+        "sources:\n"
+        "  - shape: cylinder\n"
+        "    center: [0, 0, 100]\n"
+        "    axis: z\n"
+        "    radius: '1 m'\n"
+        "    length: 200\n"
+        "    material: water\n"
+        "    nuclides: {Cs-137: 10 GBq}\n"
+        "tolerance: 1e-3\n"
+        "daughters: true\n"
+        "detectors:\n"
+        "  - [201.5, 0, 100]\n")
+    m = radphys.Model.from_yaml(path)
+    text = m.to_json()
+    d = json.loads(text)
+    assert d == {"sources": [{"shape": "cylinder", "center": [0, 0, 100], "axis": "z", "radius": "1 m",
+                              "length": 200, "material": "water", "nuclides": {"Cs-137": "10 GBq"}}],
+                 "tolerance": 0.001, "daughters": True, "detectors": [[201.5, 0, 100]]}
+    again = tmp_path / "tank.json"
+    again.write_text(text)
+    assert [x.total for x in radphys.Model.from_yaml(again).dose_rates()] == [x.total for x in m.dose_rates()]
+    bad = tmp_path / "bad.yaml"
+    bad.write_text("sources: [\n")
+    with pytest.raises(radphys.ShieldingError, match=r"bad\.yaml:\d+: not valid YAML"):
+        radphys.Model.from_yaml(bad).to_json()
+
+
+def test_plot_outlines_stand_out_over_the_holes(tmp_path):
+    pytest.importorskip("matplotlib")
+    import matplotlib
+    matplotlib.use("Agg")
+    from matplotlib.colors import to_rgb
+    m = radphys.Model(sources=[{"shape": "sphere", "center": [0, 0, 0], "radius": 20, "material": "water",
+                                "photons": [[0.662, 1e9]]}],
+                      detectors={"grid": {"x": [-60, 60, 7], "y": [-60, 60, 7], "z": 0}})
+    ax = m.dose_rates().plot()
+    hole = to_rgb(ax.get_facecolor())
+    assert hole != (1.0, 1.0, 1.0)  # NaN points inside the sphere show grey, not white
+    circles = [p for p in ax.patches if isinstance(p, matplotlib.patches.Circle)]
+    assert circles
+    for c in circles:
+        # a white line edged in black: unlike the hole's grey on both counts
+        assert to_rgb(c.get_edgecolor()) == (1.0, 1.0, 1.0)
+        strokes = c.get_path_effects()
+        assert strokes and to_rgb(strokes[0]._gc["foreground"]) == (0.0, 0.0, 0.0)
+    ax.figure.savefig(tmp_path / "map.png")
