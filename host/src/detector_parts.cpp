@@ -5,13 +5,14 @@
 
 #include "host_error.h"
 #include "point_kernel.h"
+#include "result_units.h"
 #include "units.h"
 
 namespace radphys::host {
 namespace {
 
 // "x,y,z" of a detector as a CSV line writes it.
-std::string Coordinates(Vec3 v) { return FormatNumber(v.x) + "," + FormatNumber(v.y) + "," + FormatNumber(v.z); }
+std::string Coordinates(Vec3 v) { return RoundTripNumber(v.x) + "," + RoundTripNumber(v.y) + "," + RoundTripNumber(v.z); }
 
 struct CsvPart {
     std::string name;

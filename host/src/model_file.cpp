@@ -375,10 +375,12 @@ std::vector<double> GridAxis(const Place& p, const YAML::Node& n, const std::str
     const size_t c = static_cast<size_t>(count);
     std::vector<double> v;
     v.reserve(c);
-    // Both ends weighted, so that the last point is `to` exactly.
+    // Steps from `from` keep round values round (-60 to 60 in 7 gives -20,
+    // not -20.000000000000007); the last point is `to` exactly, which
+    // from + (to - from) need not be when the two differ greatly in size.
     for (size_t k = 0; k < c; ++k) {
-        const double t = c == 1 ? 0.0 : static_cast<double>(k) / static_cast<double>(c - 1);
-        v.push_back(c == 1 ? from : (1 - t) * from + t * to);
+        const double step = (to - from) * static_cast<double>(k) / static_cast<double>(c - 1);
+        v.push_back(c == 1 ? from : k + 1 == c ? to : from + step);
     }
     return v;
 }
