@@ -22,6 +22,7 @@
 #include "point_kernel.h"
 #include "result_units.h"
 #include "shield_thickness.h"
+#include "source_notes.h"
 #include "table_output.h"
 #include "units.h"
 
@@ -32,7 +33,8 @@ using namespace radphys::host;
 const char kHelp[] =
     "usage: radphys dose SOURCE... [--distance D] [--layer MATERIAL:THICKNESS[:DENSITY]]...\n"
     "                    [--medium air[:DENSITY]|vacuum] [--buildup MATERIAL|none]\n"
-    "                    [--response tissue|air-kerma|exposure] [--no-daughters]\n"
+    "                    [--response h10|effective-AP|...|tissue|air-kerma|exposure]\n"
+    "                    [--no-daughters]\n"
     "                    [--target RATE --solve-layer N] [--hvl MATERIAL[:DENSITY]] [--unit U] [--csv]\n"
     "       radphys dose NUCLIDE [--activity A] [--min-energy E] [--equilibrium] [--unit U] [--csv]\n"
     "\n"
@@ -56,22 +58,33 @@ const char kHelp[] =
     "  --buildup M       build-up factor of material M, or none; default: for\n"
     "                    each line, the material with the largest share of its\n"
     "                    mean free paths (GP data, or by equivalent Z without)\n"
-    "  --response R      tissue (Sv/h, as the library's dose-rate constant; default),\n"
+    "  --response R      the quantity (see docs/shielding.md):\n"
+    "                    h10 (default): ambient dose equivalent H*(10), Sv/h, ICRP 74;\n"
+    "                      what survey meters read and area limits are written in\n"
+    "                    effective-AP, -PA, -LLAT, -RLAT, -ROT, -ISO: effective dose,\n"
+    "                      Sv/h, ICRP 116, for that irradiation geometry\n"
+    "                    tissue: soft-tissue kerma in free air written in Sv/h (the\n"
+    "                      weighting of the library's dose-rate constant; 3-15 %\n"
+    "                      below H*(10) at 0.1-3 MeV; not a protection quantity)\n"
     "                    air-kerma (Gy/h) or exposure (R/h)\n"
+    "                    Lines below 10 keV add nothing to h10 and effective-*;\n"
+    "                    the exposure build-up factor serves every response\n"
     "  --no-daughters    the nuclides' own lines only\n"
     "  --equilibrium     the daughters in equilibrium (the default of this form)\n"
     "  --target RATE     with --solve-layer N: the thickness of layer N that brings\n"
     "                    the rate to RATE (uSv/h, mGy/h, mR/h ...)\n"
     "  --hvl M[:RHO]     half- and tenth-value layers of M for this source\n"
     "  --unit U          unit of the rates: Sv/h with prefixes, mrem/h, rem/h, per\n"
-    "                    s, min, h, d or y (tissue); Gy/h, mrad/h ... (air-kerma);\n"
+    "                    s, min, h, d or y (h10, effective-*, tissue); Gy/h, mrad/h ...\n"
+    "                    (air-kerma);\n"
     "                    R/h, mR/h, uR/h (exposure)\n"
     "  --csv             comma-separated in full precision: a header, one line per\n"
     "                    photon energy, and a last line 'total,...' whose last field\n"
-    "                    is the rate with build-up in the unit the header's last\n"
-    "                    field names\n"
+    "                    is the rate with build-up; the rate columns are named\n"
+    "                    total_RESPONSE_UNIT (total_h10_Sv/h, total_air-kerma_Gy/h)\n"
     "\n"
-    "Single-nuclide form: the dose-rate constant at 1 m, unshielded, of the\n"
+    "Single-nuclide form: the library's dose-rate constant (the tissue weighting\n"
+    "above, not H*(10)) at 1 m, unshielded, of the\n"
     "nuclide's own lines (no daughters: Cs-137 alone is almost nothing), above\n"
     "20 keV by default (softer X-rays do not get out of a real source), with\n"
     "the value over all lines beside it.\n"
@@ -87,6 +100,7 @@ const char kHelp[] =
     "\n"
     "examples: radphys dose Cs-137=1GBq --distance 1m --layer lead:5cm\n"
     "          radphys dose Co-60=1GBq --layer concrete:30cm --response air-kerma\n"
+    "          radphys dose Cs-137=1GBq --distance 2m --response effective-AP\n"
     "          radphys dose Co-60=1GBq --layer lead:1cm --target 10uSv/h --solve-layer 1\n";
 
 // ---- the single-nuclide form: the library's dose-rate constant ----------------
@@ -262,29 +276,25 @@ void parseSource(const std::string& text, std::vector<NuclideActivity>& nuclides
 }
 
 Response parseResponse(const std::string& text) {
-    if (text == "tissue") return Response::kTissue;
-    if (text == "air-kerma" || text == "air_kerma" || text == "kerma") return Response::kAirKerma;
-    if (text == "exposure") return Response::kExposure;
-    throw UsageError{"--response: '" + text + "' is not one of tissue, air-kerma, exposure"};
+    if (const std::optional<Response> r = ResponseFromName(text)) return *r;
+    throw UsageError{"--response: '" + text + "' is not one of " + ResponseChoices()};
 }
 
 Dimension rateDimension(Response r) {
     switch (r) {
-        case Response::kTissue: return Dimension::DoseEquivalentRate;
         case Response::kAirKerma: return Dimension::AbsorbedDoseRate;
         case Response::kExposure: return Dimension::ExposureRate;
+        default: return Dimension::DoseEquivalentRate;
     }
-    return Dimension::DoseEquivalentRate;
 }
 
 // The result unit of a response's rate, for --unit.
 ResultQuantity rateQuantity(Response r) {
     switch (r) {
-        case Response::kTissue: return ResultQuantity::DoseRate;
         case Response::kAirKerma: return ResultQuantity::KermaRate;
         case Response::kExposure: return ResultQuantity::ExposureRate;
+        default: return ResultQuantity::DoseRate;
     }
-    return ResultQuantity::DoseRate;
 }
 
 // The rate in the unit the user named, or else in one a person reads without
@@ -444,14 +454,18 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
                                                 " g/cm3 over " + FormatNumber(g.distanceCm - layerCm) + " cm";
         std::printf("geometry: %s\n", geometry.c_str());
         std::printf("build-up: %s (%s)\n", r.buildupMaterial.c_str(), r.buildupReason.c_str());
-        std::printf("response: %s, %s\n\n", ResponseName(g.response), ResponseUnit(g.response));
+        std::printf("response: %s: %s, %s (exposure build-up factors)\n\n", ResponseKey(g.response),
+                    ResponseDescription(g.response), ResponseUnit(g.response));
     }
 
     const std::string unit = rateUnit ? rateUnit->shown : std::string(ResponseUnit(g.response));
     const double perBase = rateUnit ? rateUnit->perBase : 1.0;
     // CSV is read by programs: every number in full precision.
     auto number = [csv](double v, int digits) { return csv ? RoundTripNumber(v) : FormatNumber(v, digits); };
-    TextTable t({"energy_keV", "photons_per_s", "mfp", "buildup", "uncollided_" + unit, "total_" + unit});
+    // The rate columns name the response and the unit: Sv/h alone would not
+    // tell H*(10) from effective dose or tissue kerma.
+    const std::string rateColumn = std::string(ResponseKey(g.response)) + "_" + unit;
+    TextTable t({"energy_keV", "photons_per_s", "mfp", "buildup", "uncollided_" + rateColumn, "total_" + rateColumn});
     for (const LineDose& d : r.lines) {
         t.addRow({number(d.energyEv / 1000.0, 7), number(d.photonsPerSecond, 5),
                   d.absorbed ? "stopped" : number(d.mfp, 5), number(d.buildup, 5), number(d.uncollided * perBase, 5),
@@ -482,6 +496,12 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
         std::fprintf(notes, "note: %d line(s) below a layer's first tabulated energy are stopped\n", r.linesAbsorbed);
     }
     if (source.lines.empty()) std::fprintf(notes, "note: the source has no photon lines above 1 keV\n");
+    double belowResponse = 0;
+    for (const LineDose& d : r.lines) belowResponse += d.belowResponseData ? d.photonsPerSecond : 0;
+    std::vector<std::string> sourceNotes = SourceNotes(source);
+    if (r.linesBelowResponseData > 0)
+        sourceNotes.push_back(BelowResponseNote(g.response, r.linesBelowResponseData, belowResponse));
+    for (const std::string& n : sourceNotes) std::fprintf(notes, "note: %s\n", n.c_str());
 
     if (const std::string* v = a.value("--hvl")) {
         const std::vector<std::string> parts = splitColon(*v);

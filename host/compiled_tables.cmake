@@ -47,8 +47,11 @@ const int32_t @count@ = @rows@;
   set(${out_var} ${output} PARENT_SCOPE)
 endfunction()
 
-# The GP build-up parameters and the mean decay energies.
+# The GP build-up parameters, the mean decay energies and the ICRP dose
+# coefficients.
 radphys_compile_host_table(buildup_gp 8 host_data_tables.h GpRecord kGpRecords kGpRecordCount
                            RADPHYS_GP_TABLE_SOURCE)
 radphys_compile_host_table(decay_energies 11 decay_energy_table.h DecayEnergyRecord kDecayEnergyRecords
                            kDecayEnergyRecordCount RADPHYS_DECAY_ENERGY_SOURCE)
+radphys_compile_host_table(dose_coefficients 3 dose_coefficient_table.h DoseCoefficientRecord
+                           kDoseCoefficientRecords kDoseCoefficientRecordCount RADPHYS_DOSE_COEFFICIENT_SOURCE)

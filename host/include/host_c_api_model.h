@@ -32,6 +32,15 @@ int32_t rphost_model_detector(int32_t index, double* values, int32_t* converged,
  * tolerance it was asked for. */
 int32_t rphost_model_unit(char* unit, int32_t unit_capacity, double* tolerance, char* message, int32_t capacity);
 
+/* The response of the last run as typed ("h10") and in words. */
+int32_t rphost_model_response(char* key, int32_t key_capacity, char* description, int32_t description_capacity,
+                              char* message, int32_t capacity);
+
+/* Notes on the last run in words (what its photon dose rate leaves out):
+ * their number, and note `index` into `text`. */
+int32_t rphost_model_note_count(void);
+int32_t rphost_model_note(int32_t index, char* text, int32_t text_capacity, char* message, int32_t capacity);
+
 #ifdef __cplusplus
 }
 #endif

@@ -28,6 +28,6 @@ struct ValueLayers {
     bool withBuildup = false;                   // the material has GP data
 };
 ValueLayers HalfAndTenthValueLayers(const RadphysLibrary& lib, const std::vector<PhotonLine>& lines,
-                                    const ShieldMaterial& material, Response response = Response::kTissue);
+                                    const ShieldMaterial& material, Response response = kDefaultResponse);
 
 }  // namespace radphys::host

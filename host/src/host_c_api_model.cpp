@@ -4,12 +4,14 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "c_api_guard.h"
 #include "host_c_api.h"
 #include "host_error.h"
 #include "library.h"
 #include "model_file.h"
+#include "source_notes.h"
 #include "volume_dose.h"
 
 namespace radphys::host {
@@ -17,6 +19,7 @@ namespace {
 
 struct ModelState {
     VolumeDoseResult result;
+    std::vector<std::string> notes;
     bool ran = false;
 };
 
@@ -48,6 +51,7 @@ extern "C" int32_t rphost_model_run(const char* text, const char* name, int32_t 
         state().ran = false;
         const VolumeModel m = ParseModel(lib, text, name ? name : "model");
         state().result = VolumeDose(lib, m, threads);
+        state().notes = VolumeModelNotes(m, state().result);
         state().ran = true;
         return static_cast<int32_t>(state().result.detectors.size());
     });
@@ -83,6 +87,33 @@ extern "C" int32_t rphost_model_unit(char* unit, int32_t unit_capacity, double* 
         if (!state().ran) throw InputError("no model has been run");
         WriteText(ResponseUnit(state().result.response), unit, unit_capacity);
         if (tolerance) *tolerance = state().result.tolerance;
+        return RPHOST_OK;
+    });
+}
+
+extern "C" int32_t rphost_model_response(char* key, int32_t key_capacity, char* description,
+                                         int32_t description_capacity, char* message, int32_t capacity) {
+    return Guarded(message, capacity, [&]() -> int32_t {
+        if (!state().ran) throw InputError("no model has been run");
+        WriteText(ResponseKey(state().result.response), key, key_capacity);
+        WriteText(ResponseDescription(state().result.response), description, description_capacity);
+        return RPHOST_OK;
+    });
+}
+
+extern "C" int32_t rphost_model_note_count(void) {
+    return state().ran ? static_cast<int32_t>(state().notes.size()) : 0;
+}
+
+extern "C" int32_t rphost_model_note(int32_t index, char* text, int32_t text_capacity, char* message,
+                                     int32_t capacity) {
+    return Guarded(message, capacity, [&]() -> int32_t {
+        const std::vector<std::string>& notes = state().notes;
+        if (!state().ran || index < 0 || static_cast<size_t>(index) >= notes.size()) {
+            WriteText("no note " + std::to_string(index) + " on the last model run", message, capacity);
+            return RPHOST_OUT_OF_RANGE;
+        }
+        WriteText(notes[static_cast<size_t>(index)], text, text_capacity);
         return RPHOST_OK;
     });
 }

@@ -352,14 +352,10 @@ VolumeModel ParseModel(const RadphysLibrary& lib, const std::string& text, const
         }
         if (const YAML::Node r = root["response"]) {
             const std::string t = Text(p, r, "response");
-            if (t == "tissue") {
-                m.response = Response::kTissue;
-            } else if (t == "air-kerma") {
-                m.response = Response::kAirKerma;
-            } else if (t == "exposure") {
-                m.response = Response::kExposure;
+            if (const std::optional<Response> named = ResponseFromName(t)) {
+                m.response = *named;
             } else {
-                p.fail(r, "response: '" + t + "' is not one of tissue, air-kerma, exposure");
+                p.fail(r, "response: '" + t + "' is not one of " + ResponseChoices());
             }
         }
         if (const YAML::Node t = root["tolerance"]) {

@@ -25,6 +25,9 @@ constexpr double kMetreCm = 100.0;
 constexpr double kAirKermaFactor = 1.602176634e-19 * 1000.0 * 3600.0;
 // Air kerma per roentgen: W/e = 33.97 J/C times 2.58e-4 C/kg.
 constexpr double kGrayPerRoentgen = 33.97 * 2.58e-4;
+// pSv cm2 per photon/cm2 to Sv/h per photon/cm2/s.
+constexpr double kSievertPerPicosievert = 1e-12;
+constexpr double kSecondsPerHour = 3600.0;
 // Components of one mixture: the shield export's own capacity.
 constexpr size_t kMaxComponents = 99;
 // The coefficient codes GETELEM_ATTEN returns for an energy outside a row.
@@ -52,6 +55,7 @@ std::optional<double> MassAttenuation(const RadphysLibrary& lib, const ShieldMat
 }
 
 double ResponsePerFluence(const RadphysLibrary& lib, Response r, double energyEv) {
+    if (UsesDoseCoefficients(r)) return DoseCoefficientPSvCm2(r, energyEv) * kSievertPerPicosievert * kSecondsPerHour;
     const double muEn = r == Response::kTissue ? lib.GETABSORB(energyEv) : lib.GETEXPOSURE(energyEv);
     if (!(muEn >= 0)) {
         throw std::runtime_error("no energy-absorption coefficient at " + FormatNumber(energyEv / 1000.0) + " keV");
@@ -65,6 +69,8 @@ double ResponsePerFluence(const RadphysLibrary& lib, Response r, double energyEv
             return energyEv * muEn * kAirKermaFactor;
         case Response::kExposure:
             return energyEv * muEn * kAirKermaFactor / kGrayPerRoentgen;
+        default:
+            break;
     }
     return 0;
 }
@@ -116,16 +122,22 @@ ShieldMaterial DryAir(const RadphysLibrary& lib) {
 
 const char* ResponseUnit(Response r) {
     switch (r) {
-        case Response::kTissue: return "Sv/h";
         case Response::kAirKerma: return "Gy/h";
         case Response::kExposure: return "R/h";
+        default: return "Sv/h";
     }
-    return "";
 }
 
 const char* ResponseName(Response r) {
     switch (r) {
-        case Response::kTissue: return "tissue dose rate";
+        case Response::kH10: return "H*(10) rate";
+        case Response::kEffectiveAP: return "effective dose rate (AP)";
+        case Response::kEffectivePA: return "effective dose rate (PA)";
+        case Response::kEffectiveLLAT: return "effective dose rate (LLAT)";
+        case Response::kEffectiveRLAT: return "effective dose rate (RLAT)";
+        case Response::kEffectiveROT: return "effective dose rate (ROT)";
+        case Response::kEffectiveISO: return "effective dose rate (ISO)";
+        case Response::kTissue: return "tissue kerma rate";
         case Response::kAirKerma: return "air kerma rate";
         case Response::kExposure: return "exposure rate";
     }
@@ -243,6 +255,10 @@ DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLi
             if (!std::isfinite(mfp))
                 RequireFiniteResult(mfp, "the depth at " + FormatNumber(line.energyEv / 1000.0) + " keV (mfp)");
             d.mfp = mfp;
+            if (BelowResponseData(g.response, line.energyEv)) {
+                d.belowResponseData = true;
+                ++result.linesBelowResponseData;
+            }
             d.uncollided = line.photonsPerSecond * fluencePerPhoton * std::exp(-mfp) *
                            ResponsePerFluence(lib, g.response, line.energyEv);
             if (namedGp) {

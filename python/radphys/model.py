@@ -41,6 +41,8 @@ _SIGNATURES = {
     "rphost_model_run": [_c_char_p, _c_char_p, _c_int32],
     "rphost_model_detector": [_c_int32, _p_double, _p_int32, _c_char_p, _c_int32],
     "rphost_model_unit": [_c_char_p, _c_int32, _p_double],
+    "rphost_model_response": [_c_char_p, _c_int32, _c_char_p, _c_int32],
+    "rphost_model_note": [_c_int32, _c_char_p, _c_int32],
 }
 
 #: The rate at one detector: position (cm), ``total`` (with build-up) and
@@ -51,7 +53,10 @@ DetectorRate = namedtuple("DetectorRate", "x y z total uncollided tolerance conv
 
 
 def _functions():
-    return _host.bind_with_message(_SIGNATURES)
+    cdll = _host.bind_with_message(_SIGNATURES)
+    cdll.rphost_model_note_count.restype = _c_int32
+    cdll.rphost_model_note_count.argtypes = []
+    return cdll
 
 
 def _call(fn, *args):
@@ -67,13 +72,19 @@ def _keys(entry, what):
 class ModelDoseRates(list):
     """The rates of a model, one :class:`DetectorRate` per detector, in order.
 
-    ``unit`` ("Sv/h", "Gy/h", "R/h") and ``tolerance`` (asked for) apply to
-    all; ``model`` is the model computed.
+    ``unit`` ("Sv/h", "Gy/h", "R/h"), ``response`` ("h10", "effective-AP",
+    "tissue" ...) with its ``response_description``, and ``tolerance``
+    (asked for) apply to all; ``notes`` say what the photon dose rate does
+    not count (fission neutrons, bremsstrahlung, lines below the response's
+    coefficients); ``model`` is the model computed.
     """
 
-    def __init__(self, rates, unit, tolerance, model):
+    def __init__(self, rates, unit, tolerance, model, response="h10", response_description="", notes=()):
         super().__init__(rates)
         self.unit = unit
+        self.response = response
+        self.response_description = response_description
+        self.notes = list(notes)
         self.tolerance = tolerance
         self.model = model
 
@@ -162,13 +173,15 @@ class Model:
     ``medium``: "air" (dry air, 0.001205 g/cm3), "vacuum", a material name, or
     {"material": ..., "density": ...}. ``buildup``: None for the default rule
     (per ray and line, the material with the largest share of the mean free
-    paths), "none", or a material. ``response``: "tissue" (Sv/h),
-    "air-kerma" (Gy/h) or "exposure" (R/h). ``tolerance``: relative, 0.005
+    paths), "none", or a material. ``response``: "h10" (H*(10), Sv/h, the
+    default), "effective-AP" ... "effective-ISO" (effective dose, Sv/h),
+    "tissue" (soft-tissue kerma in Sv/h), "air-kerma" (Gy/h) or "exposure"
+    (R/h), as for :func:`shielded_dose_rate`. ``tolerance``: relative, 0.005
     by default. ``daughters``: nuclides bring their descendants in
     equilibrium (never one listed itself).
     """
 
-    def __init__(self, sources=(), shields=(), detectors=(), medium="air", buildup=None, response="tissue",
+    def __init__(self, sources=(), shields=(), detectors=(), medium="air", buildup=None, response="h10",
                  tolerance=0.005, daughters=True):
         self.sources = [dict(s) for s in sources]
         self.shields = [dict(s) for s in shields]
@@ -243,7 +256,15 @@ class Model:
                 _call(cdll.rphost_model_detector, index, values, ctypes.byref(converged), material, 512)
                 rates.append(DetectorRate(values[0], values[1], values[2], values[3], values[4], values[5],
                                           bool(converged.value), material.value.decode("utf-8", "replace")))
-        return ModelDoseRates(rates, unit.value.decode(), tolerance.value, self)
+            key, description = ctypes.create_string_buffer(64), ctypes.create_string_buffer(256)
+            _call(cdll.rphost_model_response, key, 64, description, 256)
+            notes = []
+            text = ctypes.create_string_buffer(2048)
+            for index in range(cdll.rphost_model_note_count()):
+                _call(cdll.rphost_model_note, index, text, 2048)
+                notes.append(text.value.decode("utf-8", "replace"))
+        return ModelDoseRates(rates, unit.value.decode(), tolerance.value, self, key.value.decode(),
+                              description.value.decode(), notes)
 
     def __repr__(self):
         return "Model(%d sources, %d shields, %s detectors)" % (

@@ -5,12 +5,16 @@ same code the ``radphys dose`` command runs; this module describes the source
 and the geometry to it and reads the result back.
 
     >>> r = radphys.shielded_dose_rate({"Cs-137": 1e9}, distance=100, layers=[("lead", 5)])
-    >>> r.total, r.unit, r.buildup_material      # 3.3e-07 Sv/h, lead
+    >>> r.total, r.unit, r.response, r.buildup_material   # 3.2e-07 Sv/h, h10, lead
 
 Per photon line: the depth in mean free paths over the layers and the medium,
 the uncollided fluence rate S/(4 pi r^2) exp(-mfp), the exposure build-up
 factor of one material (GP fit, ANSI/ANS-6.4.3) at that depth, and the
-response. See docs/shielding.md for the method and its limits.
+response: by default the ambient dose equivalent H*(10) (ICRP 74), else the
+effective dose (ICRP 116, "effective-AP" ... "effective-ISO"), "tissue"
+(soft-tissue kerma in Sv/h, the weighting of the library's dose-rate
+constant), "air-kerma" or "exposure". See docs/shielding.md for the method
+and its limits.
 
 The calculation loads a build-up table into the library and clears the decay
 store (it decays each nuclide to find its daughters in equilibrium).
@@ -26,10 +30,9 @@ from .errors import RadphysError
 from .nuclides import parse_nuclide
 
 __all__ = ["ShieldingError", "ShieldedDose", "DoseLine", "shielded_dose_rate", "layer_thickness_for",
-           "value_layers"]
+           "value_layers", "response_info"]
 
 _MESSAGE_SIZE = 1024
-_RESPONSES = {"tissue": 0, "air-kerma": 1, "air_kerma": 1, "exposure": 2}
 _BUILDUP_AUTO, _BUILDUP_NONE = -1, 0
 _AIR_ROW = 122
 _FLAG_BELOW, _FLAG_BEYOND, _FLAG_ABSORBED = 1, 2, 4
@@ -49,6 +52,8 @@ _SIGNATURES = {
     "rphost_dose_member": [_c_int32, _p_int32, _p_int32, _p_int32, _p_double, _p_int32],
     "rphost_dose_solve_layer": [_c_int32, _c_double, _p_double],
     "rphost_dose_value_layers": [_c_int32, _c_double, _p_double, _p_int32],
+    "rphost_dose_note": [_c_int32, _c_char_p, _c_int32],
+    "rphost_response_code": [_c_char_p, _p_int32, _c_char_p, _c_int32, _c_char_p, _c_int32, _c_char_p, _c_int32],
 }
 
 
@@ -69,18 +74,23 @@ class ShieldedDose:
     """The result of :func:`shielded_dose_rate`.
 
     ``total`` (with build-up) and ``uncollided`` in ``unit`` ("Sv/h", "Gy/h"
-    or "R/h"); ``buildup_material`` ("lead", or "none") and
+    or "R/h") of the ``response`` ("h10", "effective-AP", "tissue" ...;
+    ``response_description`` says what it is); ``buildup_material`` ("lead", or "none") and
     ``buildup_reason``; ``lines``, a list of :class:`DoseLine`; ``members``,
     the nuclides of the source as (name, Bq, is_equilibrium_daughter);
     ``dropped_lines`` and ``dropped_photons_per_second`` for the lines at or
-    below 1 keV that were left out; ``notes``, the same facts in words.
+    below 1 keV that were left out; ``notes``, the same facts in words, and
+    what the photon dose rate does not count (fission neutrons,
+    bremsstrahlung, lines below the response's coefficients).
     """
 
     def __init__(self, total, uncollided, unit, buildup_material, buildup_reason, lines, members, counts,
-                 dropped_photons):
+                 dropped_photons, response="h10", response_description="", more_notes=()):
         self.total = total
         self.uncollided = uncollided
         self.unit = unit
+        self.response = response
+        self.response_description = response_description
         self.buildup_material = buildup_material
         self.buildup_reason = buildup_reason
         self.lines = lines
@@ -97,6 +107,7 @@ class ShieldedDose:
             notes.append("%d line(s) deeper than 40 mfp use the build-up factor at 40 mfp" % counts[2])
         if counts[3]:
             notes.append("%d line(s) below a layer's first tabulated energy are stopped" % counts[3])
+        notes.extend(more_notes)
         self.notes = notes
 
     def to_frame(self):
@@ -108,14 +119,17 @@ class ShieldedDose:
         return pandas.DataFrame([line._asdict() for line in self.lines], columns=DoseLine._fields)
 
     def __repr__(self):
-        return "ShieldedDose(total=%.6g %s, uncollided=%.6g %s, buildup=%s, %d lines)" % (
-            self.total, self.unit, self.uncollided, self.unit, self.buildup_material, len(self.lines))
+        return "ShieldedDose(total=%.6g %s, uncollided=%.6g %s, response=%s, buildup=%s, %d lines)" % (
+            self.total, self.unit, self.uncollided, self.unit, self.response, self.buildup_material,
+            len(self.lines))
 
 
 def _functions():
     cdll = _host.bind_with_message(_SIGNATURES)
     cdll.rphost_dose_member_count.restype = _c_int32
     cdll.rphost_dose_member_count.argtypes = []
+    cdll.rphost_dose_note_count.restype = _c_int32
+    cdll.rphost_dose_note_count.argtypes = []
     return cdll
 
 
@@ -204,11 +218,19 @@ def _buildup(choice):
     return material_row(choice)
 
 
+def response_info(response):
+    """(code, name, description, unit) of a response name ("h10", "effective-AP",
+    "tissue", "air-kerma", "exposure" ...), as the host library reads it."""
+    cdll = _functions()
+    code = _c_int32()
+    key, description, unit = (ctypes.create_string_buffer(256) for _ in range(3))
+    _call(cdll.rphost_response_code, str(response).strip().encode("utf-8"), ctypes.byref(code), key, 256,
+          description, 256, unit, 256)
+    return code.value, key.value.decode(), description.value.decode(), unit.value.decode()
+
+
 def _response(response):
-    code = _RESPONSES.get(str(response).strip().lower())
-    if code is None:
-        raise ShieldingError("response %r is not one of 'tissue', 'air-kerma', 'exposure'" % (response,))
-    return code
+    return response_info(response)[0]
 
 
 def _set_up(cdll, source, distance, layers, medium, buildup_choice, response, daughters):
@@ -227,7 +249,7 @@ def _after_buildup_load():
     buildup._loaded = None
 
 
-def shielded_dose_rate(source, distance, layers=(), medium="air", buildup="auto", response="tissue",
+def shielded_dose_rate(source, distance, layers=(), medium="air", buildup="auto", response="h10",
                        daughters=True):
     """Dose rate of a point source at a distance behind slab layers, with build-up.
 
@@ -245,8 +267,12 @@ def shielded_dose_rate(source, distance, layers=(), medium="air", buildup="auto"
     ``buildup``: "auto" (for each line, the material with the largest share
     of its mean free paths; GP parameters by equivalent Z for a material
     without its own), "none"/None, or a material name.
-    ``response``: "tissue" (Sv/h, as the library's dose-rate constant),
-    "air-kerma" (Gy/h) or "exposure" (R/h).
+    ``response``: "h10" (ambient dose equivalent H*(10), Sv/h, ICRP 74: what
+    survey meters read), "effective-AP", "effective-PA", "effective-LLAT",
+    "effective-RLAT", "effective-ROT", "effective-ISO" (effective dose, Sv/h,
+    ICRP 116), "tissue" (soft-tissue kerma in Sv/h, the weighting of the
+    library's dose-rate constant; not a protection quantity), "air-kerma"
+    (Gy/h) or "exposure" (R/h). The exposure build-up factor serves them all.
     ``daughters``: bring each nuclide's descendants in equilibrium.
 
     Returns a :class:`ShieldedDose`; raises :class:`ShieldingError` (and
@@ -280,12 +306,18 @@ def shielded_dose_rate(source, distance, layers=(), medium="air", buildup="auto"
             _call(cdll.rphost_dose_member, index, ctypes.byref(z), ctypes.byref(a), ctypes.byref(i),
                   ctypes.byref(bq), ctypes.byref(daughter))
             members.append((_host.nuclide_name(z.value, a.value, i.value), bq.value, bool(daughter.value)))
+        more_notes = []
+        text = ctypes.create_string_buffer(2048)
+        for index in range(cdll.rphost_dose_note_count()):
+            _call(cdll.rphost_dose_note, index, text, 2048)
+            more_notes.append(text.value.decode("utf-8", "replace"))
+    _, key, description, _ = response_info(response)
     return ShieldedDose(totals[1], totals[0], unit.value.decode(), name.value.decode(), reason.value.decode(),
-                        lines, members, list(counts), dropped.value)
+                        lines, members, list(counts), dropped.value, key, description, more_notes)
 
 
 def layer_thickness_for(target, source, distance, layers, layer=0, medium="air", buildup="auto",
-                        response="tissue", daughters=True):
+                        response="h10", daughters=True):
     """The thickness (cm) of ``layers[layer]`` that brings the total rate to ``target``.
 
     ``target`` in the response's unit (Sv/h, Gy/h, R/h) or text ("10 uSv/h");
@@ -293,7 +325,8 @@ def layer_thickness_for(target, source, distance, layers, layer=0, medium="air",
     ShieldingError when the target is not positive or cannot be met within
     the distance.
     """
-    dimension = {0: "dose rate", 1: "absorbed dose rate", 2: "exposure rate"}[_response(response)]
+    code = _response(response)
+    dimension = {1: "absorbed dose rate", 2: "exposure rate"}.get(code, "dose rate")
     target = _number(target, "target", dimension)
     cdll = _functions()
     thickness = _c_double()
@@ -311,7 +344,7 @@ def layer_thickness_for(target, source, distance, layers, layer=0, medium="air",
 ValueLayers = namedtuple("ValueLayers", "half tenth narrow_half narrow_tenth with_buildup")
 
 
-def value_layers(source, material, density=None, response="tissue", daughters=True):
+def value_layers(source, material, density=None, response="h10", daughters=True):
     """Half- and tenth-value layers of ``material`` for a source (see :func:`shielded_dose_rate`).
 
     ``source`` may also be a single energy in eV (a number) or text ("662 keV").

@@ -23,16 +23,23 @@ endfunction()
 # A 1 GBq Cs-137 point in air at 1 m, block style, against dose.
 file(WRITE "${dir}/point.yaml" "sources:\n  - {shape: point, center: [0, 0, 0], nuclides: {Cs-137: 1 GBq}}\ndetectors:\n  - [100, 0, 0]\n")
 run_cli(model "${dir}/point.yaml" --csv)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "^x_cm,y_cm,z_cm,tolerance,uncollided_Sv/h,total_Sv/h\n")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^x_cm,y_cm,z_cm,tolerance,uncollided_h10_Sv/h,total_h10_Sv/h\n")
   message(FATAL_ERROR "point model: rc ${rc}\n${out}${err}")
 endif()
 first_rate(model_rate)
 run_cli(dose Cs-137=1GBq --csv)
 string(REGEX MATCH "\ntotal,[^\n]*" last "\n${out}")
 string(REGEX MATCH "[^,]+$" dose_rate "${last}")
+# Four significant digits, one unit of the last apart at most (9.240 and
+# 9.241 are the same rate rounded on either side of a digit).
 leading(a "${model_rate}")
 leading(b "${dose_rate}")
-if(NOT a STREQUAL b)
+string(REGEX MATCH "e.*$" ea "${a}")
+string(REGEX MATCH "e.*$" eb "${b}")
+string(REGEX REPLACE "[.]|e.*$" "" da "${a}")
+string(REGEX REPLACE "[.]|e.*$" "" db "${b}")
+math(EXPR gap "${da} - ${db}")
+if(NOT ea STREQUAL eb OR gap GREATER 1 OR gap LESS -1)
   message(FATAL_ERROR "model ${model_rate} Sv/h differs from dose ${dose_rate} Sv/h")
 endif()
 
@@ -41,7 +48,7 @@ file(WRITE "${dir}/point.json"
   "{\"sources\": [{\"shape\": \"point\", \"center\": [0, 0, 0], \"nuclides\": {\"Cs-137\": \"1 GBq\"}}],\n"
   " \"detectors\": [[100, 0, 0]]}\n")
 run_cli(model "${dir}/point.json")
-if(NOT rc EQUAL 0 OR NOT out MATCHES "total_Sv/h +uncollided_Sv/h +tolerance +buildup" OR NOT out MATCHES "air\n")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "total_h10_Sv/h +uncollided_h10_Sv/h +tolerance +buildup" OR NOT out MATCHES "air\n")
   message(FATAL_ERROR "JSON model: rc ${rc}\n${out}${err}")
 endif()
 
