@@ -13,8 +13,10 @@
 //                  soft tissue, the weighting of the library's dose-rate
 //                  constant (GETDOSE/GETSV), written in Sv/h with a quality
 //                  factor of 1. Neither an operational nor a protection
-//                  quantity: 3 to 15 % below H*(10) from 0.1 to 3 MeV, far
-//                  above effective dose below 100 keV.
+//                  quantity: 2 to 8 % below H*(10) from 0.6 to 10 MeV, 15
+//                  to 40 % below it from 60 to 300 keV (the softened
+//                  spectrum behind a shield); 10 % above effective dose (AP)
+//                  above 0.6 MeV, 2.5 times it at 30 keV.
 //   air-kerma      air kerma (dry-air mu_en/rho), Gy/h.
 //   exposure       exposure, R/h: the air kerma over 33.97 J/C.
 //
