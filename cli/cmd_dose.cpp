@@ -168,6 +168,9 @@ int runConstant(const RadphysLibrary& lib, const std::vector<std::string>& args)
     t.addRow({"nuclide", name, ""});
     if (a.has("--equilibrium")) t.addRow({"with daughters", withDaughters.empty() ? "none" : withDaughters, ""});
     t.addRow({"energy cut", cut, "lines at or below it left out"});
+    // The constant's weighting is soft-tissue kerma, not a dose quantity a
+    // meter reads: say so where the numbers are.
+    t.addRow({"quantity", "tissue", "soft-tissue kerma in Sv/h (the library's weighting; not H*(10))"});
     t.addRow({"dose-rate constant", number(perBq * unit.perBase), unit.shown + " at 1 m per Bq (above " + cut + ")"});
     t.addRow({"dose-rate constant", number(perBq * perMBq), perMBqUnit.shown + " at 1 m per MBq (above " + cut + ")"});
     t.addRow({"dose-rate constant", number(perBqAllLines * perMBq), perMBqUnit.shown + " at 1 m per MBq (all lines)"});
