@@ -70,7 +70,8 @@ class ShieldedDose:
 
     ``total`` (with build-up) and ``uncollided`` in ``unit`` ("Sv/h", "Gy/h"
     or "R/h"); ``buildup_material`` ("lead", or "none") and
-    ``buildup_reason``; ``lines``, a list of :class:`DoseLine`; ``members``,
+    ``buildup_reason``; ``attenuation``, the mu/rho of the depths (without
+    coherent scattering, :data:`ATTENUATION`); ``lines``, a list of :class:`DoseLine`; ``members``,
     the nuclides of the source as (name, Bq, is_equilibrium_daughter);
     ``dropped_lines`` and ``dropped_photons_per_second`` for the lines at or
     below 1 keV that were left out; ``notes``, the same facts in words.
@@ -83,6 +84,7 @@ class ShieldedDose:
         self.unit = unit
         self.buildup_material = buildup_material
         self.buildup_reason = buildup_reason
+        self.attenuation = ATTENUATION
         self.lines = lines
         self.members = members
         self.dropped_lines = counts[0]
@@ -110,6 +112,12 @@ class ShieldedDose:
     def __repr__(self):
         return "ShieldedDose(total=%.6g %s, uncollided=%.6g %s, buildup=%s, %d lines)" % (
             self.total, self.unit, self.uncollided, self.unit, self.buildup_material, len(self.lines))
+
+
+#: The attenuation every depth of a shielded dose rate uses, in the uncollided
+#: rate as in the total (also with ``buildup="none"``).
+ATTENUATION = ("mu/rho without coherent scattering (the ANSI/ANS-6.4.3 convention that goes with its "
+               "build-up factors)")
 
 
 def _functions():

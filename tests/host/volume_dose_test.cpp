@@ -17,8 +17,10 @@ namespace {
 using namespace radphys::host;
 
 constexpr double kPi = 3.14159265358979323846;
-// NIST at 1 MeV: mu/rho of water and iron, mu_en/rho of soft tissue (cm2/g).
-constexpr double kWaterMu = 0.07072, kIronMu = 0.05995, kTissueMuEn = 0.03074;
+// At 1 MeV: mu/rho of water and iron without coherent scattering (the
+// standard's table; NIST with it: 0.07072, 0.05995), NIST's mu_en/rho of soft
+// tissue (cm2/g).
+constexpr double kWaterMu = 0.07062, kIronMu = 0.05957, kTissueMuEn = 0.03074;
 constexpr double kPhotons = 1e9;
 // Sv/h per photon/cm2/s of 1 MeV: GETDOSE's weighting (4.5916e-18 Sv/h at
 // 1 m per eV cm2/g per photon/s) carried from 1 m to unit fluence.
