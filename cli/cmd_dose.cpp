@@ -10,6 +10,7 @@
 
 #include "arguments.h"
 #include "buildup_gp.h"
+#include "coherent_free_attenuation.h"
 #include "command.h"
 #include "equilibrium_daughters.h"
 #include "dose_constant.h"
@@ -42,6 +43,9 @@ const char kHelp[] =
     "exposure build-up factor of one material (point kernel):\n"
     "  rate = sum over photon lines of S/(4 pi r^2) exp(-mfp) B(E, mfp) R(E)\n"
     "  mfp  = sum of rho t mu/rho over the layers, plus the medium over the rest\n"
+    "  mu/rho without coherent scattering, as the build-up factors were made (the\n"
+    "  ANSI/ANS-6.4.3 convention); also with --buildup none and in the uncollided\n"
+    "  column, so that total = uncollided x B line by line\n"
     "\n"
     "  SOURCE            NUCLIDE=ACTIVITY (Cs-137=1GBq, Co-60=10mCi; Bq, Ci with\n"
     "                    prefixes) or ENERGY=PHOTONS_PER_S (1MeV=3e10); repeatable.\n"
@@ -238,7 +242,9 @@ Layer parseLayer(const RadphysLibrary& lib, const std::string& text, size_t numb
     // none is given; a formula or a mixture needs one.
     const ResolvedMaterial typed = ResolveMaterial(parts[0]);
     const std::optional<double> density = densityOf(parts, 2, what);
-    if (typed.components.size() == 1 && typed.components[0].massFraction == 1.0) {
+    if (typed.hostRow) {
+        l.material = MaterialOfRow(lib, typed.hostRow, density);
+    } else if (typed.components.size() == 1 && typed.components[0].massFraction == 1.0) {
         l.material = MaterialOfRow(lib, typed.components[0].row,
                                    density ? density : (typed.nominalDensity > 0 ? std::optional<double>(typed.nominalDensity)
                                                                                  : std::nullopt));
@@ -458,6 +464,7 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
                                                 " g/cm3 over " + FormatNumber(g.distanceCm - layerCm) + " cm";
         std::printf("geometry: %s\n", geometry.c_str());
         std::printf("build-up: %s (%s)\n", r.buildupMaterial.c_str(), r.buildupReason.c_str());
+        std::printf("attenuation: %s, in the uncollided and the total rate\n", kAttenuationConvention);
         std::printf("response: %s: %s, %s (exposure build-up factors)\n\n", ResponseKey(g.response),
                     ResponseDescription(g.response), ResponseUnit(g.response));
     }

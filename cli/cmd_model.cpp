@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "arguments.h"
+#include "coherent_free_attenuation.h"
 #include "command.h"
 #include "host_error.h"
 #include "model_file.h"
@@ -115,6 +116,7 @@ int runModel(const RadphysLibrary& lib, const std::vector<std::string>& args) {
                                       ? "as asked"
                                       : "per ray and line, the material with the largest share of the mean free paths");
         std::printf("build-up: %s\n", rule);
+        std::printf("attenuation: %s, in the uncollided and the total rate\n", kAttenuationConvention);
         std::printf("response: %s: %s, %s (exposure build-up factors); tolerance %s; %d thread(s)\n\n",
                     ResponseKey(m.response), ResponseDescription(m.response), unit.c_str(),
                     Percent(m.tolerance).c_str(), r.threads);

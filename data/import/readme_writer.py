@@ -71,6 +71,11 @@ BUILDUP_FILES = """\
 | `buildup_gp.txt` | GP parameter row (material, energy) | `row energy_MeV b c a X d material` |
 """
 
+COHERENT_FILES = """\
+| `attenuation_coherent.txt` | coherent part of mu/rho (row, energy) | `row energy_MeV coherent_cm2_per_g` |
+| `concrete_ans_composition.txt` | element of the standard's concrete | `z mass_fraction` |
+"""
+
 NUCLIDE_RULES = """\
 ## Nuclide set (`nuclides.txt`)
 
@@ -220,7 +225,7 @@ the sources are absent), `tests/importer_endf_test.py` and
 
 
 def render(materials, nset, toxicity, toxicity_rows, lines=None, coefficients=None, buildup=None,
-           energies=None, doses=None):
+           energies=None, coherent=None, doses=None):
     gp_rows = sum(len(p) for _, p in buildup.materials.values()) if buildup is not None else 0
     parts = [INTRO % {'decay_files': len(materials), 'toxicity_rows': toxicity_rows, 'gp_rows': gp_rows}]
     if lines is not None:
@@ -229,6 +234,8 @@ def render(materials, nset, toxicity, toxicity_rows, lines=None, coefficients=No
         parts[-1] += COEFFICIENT_FILES
     if buildup is not None:
         parts[-1] += BUILDUP_FILES
+    if coherent is not None:
+        parts[-1] += COHERENT_FILES
     parts.append(_nuclide_sections(materials, nset, toxicity, toxicity_rows))
     if lines is not None:
         parts.append(lines.readme_section())
@@ -236,6 +243,8 @@ def render(materials, nset, toxicity, toxicity_rows, lines=None, coefficients=No
         parts.append(coefficients.readme_section())
     if buildup is not None:
         parts.append(buildup.readme_section())
+    if coherent is not None:
+        parts.append(coherent.readme_section())
     if energies is not None:
         parts.append(energies.readme_section())
     if doses is not None:

@@ -40,7 +40,9 @@ namespace radphys::host {
 struct ShieldMaterial {
     std::vector<MaterialComponent> components;  // one for a named material
     double density = 0;                          // g/cm3
-    std::string name;                            // "lead", "mixture"
+    std::string name;                            // "lead", "mixture", "concrete-ans"
+    int32_t hostRow = 0;  // kConcreteAnsRow for the standard's concrete (given by
+                          // its composition), else 0
 };
 
 // The material of one coefficient row at a density, its nominal density when

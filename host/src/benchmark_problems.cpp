@@ -25,7 +25,7 @@ constexpr double kEsisSource[][2] = {{0.4, 4.0e6}, {0.8, 7.0e6}, {1.3, 2.8e6}, {
                                      {2.2, 4.0e4}, {2.5, 3.0e4}, {3.5, 1.2e1}};
 
 // The concrete of the ESIS walls: the shielding standard's ordinary concrete.
-constexpr const char* kEsisConcrete = "concrete";
+constexpr const char* kEsisConcrete = "concrete-ans";
 
 std::string Number(double v) {
     char text[64];

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "coherent_free_attenuation.h"
 #include "units.h"
 
 namespace radphys::host {
@@ -114,6 +115,14 @@ double EquivalentAtomicNumber(const RadphysLibrary& lib, const ShieldMaterial& m
 }
 
 const GpMaterial& GpParametersFor(const RadphysLibrary& lib, const ShieldMaterial& m, std::string* how) {
+    // The standard's concrete, given by its composition, has the standard's
+    // concrete factors (stored with the coefficient row of NIST's concrete).
+    if (m.hostRow == kConcreteAnsRow) {
+        if (const GpMaterial* own = FindGpMaterial(kConcreteNistRow)) {
+            if (how) *how = "GP data of " + own->name;
+            return *own;
+        }
+    }
     if (m.components.size() == 1) {
         if (const GpMaterial* own = FindGpMaterial(m.components.front().row)) {
             if (how) *how = "GP data of " + own->name;

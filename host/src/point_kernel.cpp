@@ -7,6 +7,7 @@
 
 #include "buildup_choice.h"
 #include "buildup_gp.h"
+#include "coherent_free_attenuation.h"
 #include "finite_results.h"
 #include "host_error.h"
 #include "material_densities.h"
@@ -76,6 +77,19 @@ double ResponsePerFluence(const RadphysLibrary& lib, Response r, double energyEv
 }
 
 ShieldMaterial MaterialOfRow(const RadphysLibrary& lib, int32_t row, std::optional<double> density) {
+    if (row == kConcreteAnsRow) {
+        // The standard's concrete: its composition, the standard's density,
+        // its own coherent-free mu/rho and the GP factors of concrete.
+        ShieldMaterial m;
+        m.components = ConcreteAnsComposition();
+        m.density = density ? *density : kConcreteAnsDensity;
+        if (!(m.density > 0) || !std::isfinite(m.density)) {
+            throw InputError("the density of " + RowName(row) + " must be positive (g/cm3)");
+        }
+        m.name = "concrete-ans";
+        m.hostRow = kConcreteAnsRow;
+        return m;
+    }
     if (!RowHasData(lib, row)) {
         throw InputError("no attenuation data for " + RowName(row) + " (rows 1..92 and 120..154 have them)");
     }
@@ -88,7 +102,7 @@ ShieldMaterial MaterialOfRow(const RadphysLibrary& lib, int32_t row, std::option
     }
     m.density = *rho;
     const GpMaterial* gp = FindGpMaterial(row);
-    m.name = gp ? gp->name : RowName(row);
+    m.name = row == kConcreteNistRow ? "concrete-nist" : gp ? gp->name : RowName(row);
     return m;
 }
 
@@ -97,8 +111,18 @@ ShieldMaterial MixtureOf(const RadphysLibrary& lib, const std::vector<MaterialCo
     if (components.empty()) throw InputError("a mixture needs at least one component");
     if (components.size() > kMaxComponents) throw InputError("a mixture may have at most 99 components");
     if (!(density > 0) || !std::isfinite(density)) throw InputError("the density of a mixture must be positive (g/cm3)");
-    double sum = 0;
+    // The standard's concrete enters a mixture by its elements.
+    std::vector<MaterialComponent> expanded;
     for (const MaterialComponent& c : components) {
+        if (c.row != kConcreteAnsRow) {
+            expanded.push_back(c);
+            continue;
+        }
+        for (const MaterialComponent& e : ConcreteAnsComposition()) expanded.push_back({e.row, c.massFraction * e.massFraction});
+    }
+    if (expanded.size() > kMaxComponents) throw InputError("a mixture may have at most 99 components");
+    double sum = 0;
+    for (const MaterialComponent& c : expanded) {
         if (!RowHasData(lib, c.row)) {
             throw InputError("no attenuation data for " + RowName(c.row) + " (rows 1..92 and 120..154 have them)");
         }
@@ -109,7 +133,7 @@ ShieldMaterial MixtureOf(const RadphysLibrary& lib, const std::vector<MaterialCo
     }
     if (!(sum > 0)) throw InputError("the mass fractions of a mixture must not all be 0");
     ShieldMaterial m;
-    for (const MaterialComponent& c : components) m.components.push_back({c.row, c.massFraction / sum});
+    for (const MaterialComponent& c : expanded) m.components.push_back({c.row, c.massFraction / sum});
     m.density = density;
     m.name = "mixture";
     return m;
@@ -206,12 +230,11 @@ DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLi
     ShieldMaterial named;
     const GpMaterial* namedGp = nullptr;
     if (choice.kind == BuildupChoice::kMaterial) {
-        if (!RowHasData(lib, choice.row)) {
+        if (choice.row != kConcreteAnsRow && !RowHasData(lib, choice.row)) {
             throw InputError("no attenuation data for " + RowName(choice.row) + " to take build-up factors from");
         }
-        named.components = {{choice.row, 1.0}};
-        named.density = 1;
-        named.name = RowName(choice.row);
+        named = MaterialOfRow(lib, choice.row, 1.0);
+        if (choice.row != kConcreteAnsRow && choice.row != kConcreteNistRow) named.name = RowName(choice.row);
         std::string how;
         namedGp = &GpParametersFor(lib, named, &how);
         if (how.rfind("equivalent", 0) == 0) result.buildupReason += ": " + how;
@@ -229,7 +252,7 @@ DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLi
         size_t holder = 0;
         bool stopped = false;
         for (size_t k = 0; k < onRay.size(); ++k) {
-            const std::optional<double> muRho = MassAttenuation(lib, *onRay[k], line.energyEv);
+            const std::optional<double> muRho = CoherentFreeAttenuation(lib, *onRay[k], line.energyEv);
             if (!muRho) {
                 stopped = true;
                 break;
@@ -263,7 +286,9 @@ DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLi
                            ResponsePerFluence(lib, g.response, line.energyEv);
             if (namedGp) {
                 gp = namedGp;
-                name = namedGp->name;
+                // Both concretes take the standard's concrete factors; the
+                // result names the concrete that was asked for.
+                name = choice.row == kConcreteAnsRow || choice.row == kConcreteNistRow ? named.name : namedGp->name;
             } else if (choice.kind == BuildupChoice::kAuto && !onRay.empty()) {
                 std::string how;
                 gp = &GpParametersFor(lib, *onRay[holder], &how);

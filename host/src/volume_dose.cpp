@@ -9,6 +9,7 @@
 
 #include "buildup_choice.h"
 #include "buildup_gp.h"
+#include "coherent_free_attenuation.h"
 #include "host_error.h"
 #include "units.h"
 
@@ -454,7 +455,7 @@ VolumeDoseResult VolumeDose(const RadphysLibrary& lib, const VolumeModel& m, int
             p.emission.push_back(lines.lines[e].photonsPerSecond * ResponsePerFluence(lib, m.response, energy) / (4 * kPi));
             for (size_t k = 0; k <= K; ++k) {
                 if (k == K && m.vacuum) continue;
-                const std::optional<double> mu = MassAttenuation(lib, *materials[k], energy);
+                const std::optional<double> mu = CoherentFreeAttenuation(lib, *materials[k], energy);
                 p.mu[k * E + e] = mu ? *mu * materials[k]->density : kOpaque;
             }
         }

@@ -76,7 +76,8 @@ class ShieldedDose:
     ``total`` (with build-up) and ``uncollided`` in ``unit`` ("Sv/h", "Gy/h"
     or "R/h") of the ``response`` ("h10", "effective-AP", "tissue" ...;
     ``response_description`` says what it is); ``buildup_material`` ("lead", or "none") and
-    ``buildup_reason``; ``lines``, a list of :class:`DoseLine`; ``members``,
+    ``buildup_reason``; ``attenuation``, the mu/rho of the depths (without
+    coherent scattering, :data:`ATTENUATION`); ``lines``, a list of :class:`DoseLine`; ``members``,
     the nuclides of the source as (name, Bq, is_equilibrium_daughter);
     ``dropped_lines`` and ``dropped_photons_per_second`` for the lines at or
     below 1 keV that were left out; ``notes``, the same facts in words, and
@@ -93,6 +94,7 @@ class ShieldedDose:
         self.response_description = response_description
         self.buildup_material = buildup_material
         self.buildup_reason = buildup_reason
+        self.attenuation = ATTENUATION
         self.lines = lines
         self.members = members
         self.dropped_lines = counts[0]
@@ -122,6 +124,12 @@ class ShieldedDose:
         return "ShieldedDose(total=%.6g %s, uncollided=%.6g %s, response=%s, buildup=%s, %d lines)" % (
             self.total, self.unit, self.uncollided, self.unit, self.response, self.buildup_material,
             len(self.lines))
+
+
+#: The attenuation every depth of a shielded dose rate uses, in the uncollided
+#: rate as in the total (also with ``buildup="none"``).
+ATTENUATION = ("mu/rho without coherent scattering (the ANSI/ANS-6.4.3 convention that goes with its "
+               "build-up factors)")
 
 
 def _functions():

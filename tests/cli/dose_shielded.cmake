@@ -41,10 +41,12 @@ total_rate(alone)
 expect_between("${alone}" 1e-10 1e-9 "Cs-137 alone (its 283.5 keV line only), Sv/h")
 
 # 5 cm of lead: down by 100 to 1000, lead's build-up factor on the 661.657 keV
-# line (GP lead at 6.3 mfp, about 2.2).
+# line (GP lead at 6.0 mfp: 5 cm x 11.35 g/cm3 x 0.1053 cm2/g, mu/rho without
+# coherent scattering; about 2.1), and the output says which mu it used.
 run_cli(dose Cs-137=1GBq --distance 1m --layer lead:5cm)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "build-up: lead"
-   OR NOT out MATCHES "\n661\\.657 +[0-9.e+]+ +6\\.3[0-9]* +2\\.1[0-9]* ")
+   OR NOT out MATCHES "attenuation: mu/rho without coherent scattering \\(the ANSI/ANS-6\\.4\\.3 convention"
+   OR NOT out MATCHES "\n661\\.657 +[0-9.e+]+ +5\\.9[0-9]* +2\\.1[0-9]* ")
   message(FATAL_ERROR "Cs-137 behind 5 cm lead: rc ${rc}\n${out}${err}")
 endif()
 run_cli(dose Cs-137=1GBq --distance 1m --layer lead:5cm --csv)
@@ -62,7 +64,7 @@ endif()
 
 # A line given directly, exposure response, solved thickness.
 run_cli(dose 1MeV=3e10 --layer concrete:10cm --response exposure --target 1mR/h --solve-layer 1 --csv)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "total_exposure_R/h\n" OR NOT err MATCHES "solved: layer 1 \\(concrete\\) [0-9.]+ cm")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "total_exposure_R/h\n" OR NOT err MATCHES "solved: layer 1 \\(concrete-ans\\) [0-9.]+ cm")
   message(FATAL_ERROR "solve: rc ${rc}\n${out}${err}")
 endif()
 total_rate(solved)

@@ -69,6 +69,23 @@ if(NOT rc EQUAL 0 OR NOT count EQUAL 6)
   message(FATAL_ERROR "grid: rc ${rc}, ${count} lines\n${out}${err}")
 endif()
 
+# Both concretes by name in a model file; the text output names each, and the
+# attenuation the depths used.
+file(WRITE "${dir}/concretes.yaml" "
+sources:
+  - {shape: point, center: [0, 0, 0], photons: [[1.25, 1e9]]}
+shields:
+  - {shape: slab, axis: x, from: 10, to: 30, material: concrete-ans}
+  - {shape: slab, axis: x, from: 30, to: 50, material: concrete-nist}
+detectors:
+  - [100, 0, 0]
+")
+run_cli(model "${dir}/concretes.yaml")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "concrete-ans at 2\\.3 g/cm3" OR NOT out MATCHES "concrete-nist at 2\\.3 g/cm3"
+   OR NOT out MATCHES "attenuation: mu/rho without coherent scattering")
+  message(FATAL_ERROR "concretes: rc ${rc}\n${out}${err}")
+endif()
+
 # A map across a tank: the points inside it are left out, and said so.
 file(WRITE "${dir}/across.yaml" "
 sources:

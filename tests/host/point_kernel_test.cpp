@@ -1,6 +1,7 @@
-// The point kernel against hand calculations from the NIST coefficients
-// (grid energies, where the library returns the tabulated value) and the GP
-// formula.
+// The point kernel against hand calculations from the coefficients without
+// coherent scattering of ANSI/ANS-6.4.3 (at the standard's energies, where the
+// hosts return the tabulated value), NIST's energy-absorption coefficients and
+// the GP formula.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,9 +18,10 @@ namespace {
 using namespace radphys::host;
 
 constexpr double kPi = 3.14159265358979323846;
-// NIST at 1 MeV (cm2/g): mu/rho of lead, iron, water, dry air; mu_en/rho of
-// dry air and soft tissue.
-constexpr double kLeadMu = 0.07102, kIronMu = 0.05995, kWaterMu = 0.07072, kAirMu = 0.06358;
+// At 1 MeV (cm2/g): mu/rho without coherent scattering of lead, iron, water
+// and air from the standard's table (NIST with it: 0.07102, 0.05995, 0.07072,
+// 0.06358); NIST's mu_en/rho of dry air and soft tissue.
+constexpr double kLeadMu = 0.06844, kIronMu = 0.05957, kWaterMu = 0.07062, kAirMu = 0.06349;
 constexpr double kAirMuEn = 0.02789, kTissueMuEn = 0.03074;
 // Air kerma from fluence: eV -> J, g -> kg, s -> h.
 constexpr double kKermaFactor = 1.602176634e-19 * 1000 * 3600;
@@ -79,12 +81,12 @@ TEST(PointKernel, BuildupOfTheMaterialHoldingMostMeanFreePathsAtTheTotalDepth) {
     g.layers = {LayerOf(82, 11.35, 5)};
     const DoseResult r = PointKernelDose(lib, {{1e6, kPhotons}}, g);
     EXPECT_EQ(r.buildupMaterial, "lead");
-    // GP lead 1 MeV at 4.0304 mfp, by hand: 2.2132.
-    EXPECT_NEAR(r.lines[0].buildup, 2.2132, 0.01 * 2.2132);
+    // GP lead 1 MeV at 5 x 11.35 x 0.06844 = 3.8840 mfp, by hand: 2.1772.
+    EXPECT_NEAR(r.lines[0].buildup, 2.1772, 0.01 * 2.1772);
     EXPECT_DOUBLE_EQ(r.total, r.uncollided * r.lines[0].buildup);
 
     // Lead then water: the factor of the one with more mean free paths (2 cm
-    // of lead 1.61, 10 cm of water 0.71; 0.5 cm of lead 0.40), read at the
+    // of lead 1.55, 10 cm of water 0.71; 0.5 cm of lead 0.39), read at the
     // depth of both layers together.
     struct Case {
         double leadCm;

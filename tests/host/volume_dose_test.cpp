@@ -17,8 +17,9 @@ namespace {
 using namespace radphys::host;
 
 constexpr double kPi = 3.14159265358979323846;
-// NIST at 1 MeV: mu/rho of water and iron (cm2/g).
-constexpr double kWaterMu = 0.07072, kIronMu = 0.05995;
+// At 1 MeV: mu/rho of water and iron without coherent scattering (the
+// standard's table; NIST with it: 0.07072, 0.05995).
+constexpr double kWaterMu = 0.07062, kIronMu = 0.05957;
 constexpr double kPhotons = 1e9;
 // Sv/h per photon/cm2/s of 1 MeV in the default response, H*(10): ICRP 74
 // tabulates 5.20 pSv cm2 at 1 MeV; 3600 s/h.
