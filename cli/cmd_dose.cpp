@@ -499,8 +499,16 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
         std::fprintf(notes, "note: %d line(s) below the lowest build-up energy of %s use B = 1\n",
                      r.linesBelowBuildupData, r.buildupMaterial.c_str());
     }
+    if (r.linesExtrapolatedBuildup > 0) {
+        std::fprintf(notes,
+                     "note: %d line(s) deeper than 40 mfp (the end of the GP fit) use Harima's extrapolation of "
+                     "the fit, up to 100 mfp\n",
+                     r.linesExtrapolatedBuildup);
+    }
     if (r.linesBeyondBuildupData > 0) {
-        std::fprintf(notes, "note: %d line(s) deeper than 40 mfp use the build-up factor at 40 mfp\n",
+        std::fprintf(notes,
+                     "note: %d line(s) deeper than 100 mfp use the build-up factor at 100 mfp: no published method "
+                     "extrapolates further (their uncollided fraction is below 4e-44)\n",
                      r.linesBeyondBuildupData);
     }
     if (r.linesAbsorbed > 0) {

@@ -44,7 +44,7 @@ extern "C" {
 #define RPHOST_BUILDUP_NONE 0
 /* Flags of a line in rphost_dose_line. */
 #define RPHOST_LINE_BELOW_BUILDUP_DATA 1 /* B = 1: below the lowest GP energy */
-#define RPHOST_LINE_BEYOND_BUILDUP_DATA 2 /* deeper than 40 mfp: B at 40 mfp */
+#define RPHOST_LINE_BEYOND_BUILDUP_DATA 2 /* deeper than 100 mfp: B at 100 mfp */
 #define RPHOST_LINE_ABSORBED 4 /* below a layer's first tabulated energy */
 
 /* The response named `name` ("h10", "effective-AP", "tissue", "air-kerma",
@@ -91,7 +91,7 @@ int32_t rphost_dose_line(int32_t index, double* values, int32_t* flags, char* me
 
 /* The last result: totals[2] = uncollided and total rate; counts[4] = lines
  * left out at or below 1 keV, lines below the build-up data, lines beyond
- * 40 mfp, lines stopped; dropped_photons = photons/s left out; the build-up
+ * 100 mfp (40 to 100 mfp: Harima's extrapolation of the GP fit), lines stopped; dropped_photons = photons/s left out; the build-up
  * material's row (0: none), its name and why it was chosen; the response's
  * unit ("Sv/h", "Gy/h", "R/h"). */
 int32_t rphost_dose_summary(double* totals, int32_t* counts, double* dropped_photons, int32_t* buildup_row,

@@ -100,7 +100,8 @@ struct LineDose {
     double uncollided = 0;   // in the response's unit
     double total = 0;        // with build-up
     bool belowBuildupData = false;  // below the material's lowest GP energy: B = 1
-    bool beyondBuildupData = false; // deeper than 40 mfp: B held at 40 mfp
+    bool extrapolatedBuildup = false; // deeper than 40 mfp: Harima's extrapolation of the GP fit
+    bool beyondBuildupData = false; // deeper than 100 mfp: B held at 100 mfp
     bool absorbed = false;          // below a layer's first tabulated energy: stopped
     bool belowResponseData = false; // below the response's coefficients (10 keV): adds nothing
     std::string buildupMaterial;    // whose factor this line took ("none")
@@ -115,6 +116,7 @@ struct DoseResult {
     std::string buildupMaterial;  // "lead", "lead, air" (by line, largest part of the rate first) or "none"
     std::string buildupReason;    // the rule that chose it
     int linesBelowBuildupData = 0;
+    int linesExtrapolatedBuildup = 0;
     int linesBeyondBuildupData = 0;
     int linesAbsorbed = 0;
     int linesBelowResponseData = 0;

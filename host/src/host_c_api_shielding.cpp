@@ -339,7 +339,7 @@ int32_t rphost_buildup_factor(int32_t row, double energy_ev, double depth_mfp, d
         const RadphysLibrary& lib = library();
         LoadBuildupTable(lib, *m);
         WriteFinite(factor, ReadBuildup(lib, *m, energy_ev, depth_mfp).factor, "the build-up factor");
-        WriteFinite(gp, GpBuildup(*m, energy_ev, std::min(depth_mfp, kGpMaxDepthMfp)), "the GP build-up factor");
+        WriteFinite(gp, GpBuildup(*m, energy_ev, std::min(depth_mfp, kBuildupMaxDepthMfp)), "the GP build-up factor");
         return RPHOST_OK;
     });
 }

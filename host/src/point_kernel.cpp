@@ -313,6 +313,8 @@ DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLi
             d.buildup = b.factor;
             d.belowBuildupData = b.belowData;
             d.beyondBuildupData = b.beyondData;
+            d.extrapolatedBuildup = b.extrapolated;
+            result.linesExtrapolatedBuildup += b.extrapolated && !b.beyondData;
             result.linesBelowBuildupData += b.belowData;
             result.linesBeyondBuildupData += b.beyondData;
         }

@@ -64,7 +64,8 @@ class ShieldingError(RadphysError, ValueError):
 #: One photon line of the result: energy (eV), photons/s, depth (mfp), build-up
 #: factor, uncollided and total rate (in the result's unit), and notes:
 #: ``below_buildup_data`` (B = 1 below the lowest GP energy),
-#: ``beyond_buildup_data`` (deeper than 40 mfp: B at 40 mfp), ``absorbed``
+#: ``beyond_buildup_data`` (deeper than 100 mfp: B at 100 mfp; from 40 to
+#: 100 mfp B follows Harima's extrapolation of the GP fit), ``absorbed``
 #: (stopped by a layer: rates 0, mfp the largest float, sys.float_info.max).
 DoseLine = namedtuple("DoseLine", "energy photons_per_second mfp buildup uncollided total "
                                   "below_buildup_data beyond_buildup_data absorbed")
@@ -105,8 +106,13 @@ class ShieldedDose:
                          % (counts[0], dropped_photons))
         if counts[1]:
             notes.append("%d line(s) below the lowest build-up energy of %s use B = 1" % (counts[1], buildup_material))
+        extrapolated = sum(1 for line in lines if 40 < line.mfp <= 100 and not line.absorbed and line.buildup != 1)
+        if extrapolated:
+            notes.append("%d line(s) deeper than 40 mfp (the end of the GP fit) use Harima's extrapolation of "
+                         "the fit, up to 100 mfp" % extrapolated)
         if counts[2]:
-            notes.append("%d line(s) deeper than 40 mfp use the build-up factor at 40 mfp" % counts[2])
+            notes.append("%d line(s) deeper than 100 mfp use the build-up factor at 100 mfp: no published "
+                         "method extrapolates further" % counts[2])
         if counts[3]:
             notes.append("%d line(s) below a layer's first tabulated energy are stopped" % counts[3])
         notes.extend(more_notes)
