@@ -30,7 +30,7 @@ __all__ = ["ShieldingError", "ShieldedDose", "DoseLine", "shielded_dose_rate", "
 
 _MESSAGE_SIZE = 1024
 _RESPONSES = {"tissue": 0, "air-kerma": 1, "air_kerma": 1, "exposure": 2}
-_BUILDUP_AUTO, _BUILDUP_NONE = -1, 0
+_BUILDUP_AUTO, _BUILDUP_NONE, _BUILDUP_BRODER = -1, 0, -2
 _AIR_ROW = 122
 _FLAG_BELOW, _FLAG_BEYOND, _FLAG_ABSORBED = 1, 2, 4
 
@@ -215,6 +215,8 @@ def _buildup(choice):
         return _BUILDUP_NONE
     if isinstance(choice, str) and choice.strip().lower() == "auto":
         return _BUILDUP_AUTO
+    if isinstance(choice, str) and choice.strip().lower() == "broder":
+        return _BUILDUP_BRODER
     return material_row(choice)
 
 
@@ -258,7 +260,9 @@ def shielded_dose_rate(source, distance, layers=(), medium="air", buildup="auto"
     0.001205 g/cm3), another material, (material, density), or "vacuum"/None.
     ``buildup``: "auto" (for each line, the material with the largest share
     of its mean free paths; GP parameters by equivalent Z for a material
-    without its own), "none"/None, or a material name.
+    without its own), "broder" (Broder's rule over the layers in their
+    order: each adds its own material's growth over the depths where it
+    sits), "none"/None, or a material name.
     ``response``: "tissue" (Sv/h, as the library's dose-rate constant),
     "air-kerma" (Gy/h) or "exposure" (R/h).
     ``daughters``: bring each nuclide's descendants in equilibrium.
