@@ -33,7 +33,7 @@ using namespace radphys::host;
 
 const char kHelp[] =
     "usage: radphys dose SOURCE... [--distance D] [--layer MATERIAL:THICKNESS[:DENSITY]]...\n"
-    "                    [--medium air[:DENSITY]|vacuum] [--buildup MATERIAL|none]\n"
+    "                    [--medium air[:DENSITY]|vacuum] [--buildup MATERIAL|broder|none]\n"
     "                    [--response h10|effective-AP|...|tissue|air-kerma|exposure]\n"
     "                    [--no-daughters]\n"
     "                    [--target RATE --solve-layer N] [--hvl MATERIAL[:DENSITY]] [--unit U] [--csv]\n"
@@ -393,6 +393,10 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
     if (const std::string* v = a.value("--buildup")) {
         if (*v == "none") {
             g.buildup = {BuildupChoice::kNone, 0};
+        } else if (*v == "broder") {
+            g.buildup = {BuildupChoice::kBroder, 0};
+        } else if (*v == "auto" || *v == "largest-share") {
+            g.buildup = {BuildupChoice::kAuto, 0};
         } else {
             // A material without GP data of its own takes them by equivalent Z.
             g.buildup = {BuildupChoice::kMaterial, materialRow(*v, "--buildup")};

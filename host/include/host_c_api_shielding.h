@@ -42,6 +42,7 @@ extern "C" {
 /* Build-up choice in rphost_dose_geometry: automatic, none, or a row > 0. */
 #define RPHOST_BUILDUP_AUTO (-1)
 #define RPHOST_BUILDUP_NONE 0
+#define RPHOST_BUILDUP_BRODER (-2) /* Broder's rule over the layers in their order */
 /* Flags of a line in rphost_dose_line. */
 #define RPHOST_LINE_BELOW_BUILDUP_DATA 1 /* B = 1: below the lowest GP energy */
 #define RPHOST_LINE_BEYOND_BUILDUP_DATA 2 /* deeper than 100 mfp: B at 100 mfp */

@@ -65,7 +65,10 @@ const char* ResponseUnit(Response r);  // "Sv/h", "Gy/h", "R/h"
 const char* ResponseName(Response r);  // "H*(10) rate", "tissue kerma rate", ...
 
 struct BuildupChoice {
-    enum Kind { kAuto, kNone, kMaterial } kind = kAuto;
+    // kAuto: for each line the material with the largest share of its mean
+    // free paths, at the total depth; kBroder: Broder's rule over the layers
+    // in their order (buildup_choice.h); kMaterial: one named material.
+    enum Kind { kAuto, kNone, kMaterial, kBroder } kind = kAuto;
     int32_t row = 0;  // for kMaterial
 };
 

@@ -1,5 +1,6 @@
 #include "buildup_choice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -186,6 +187,24 @@ const GpMaterial& GpParametersFor(const RadphysLibrary& lib, const ShieldMateria
     }
     if (how) *how = it->second->how;
     return it->second->material;
+}
+
+}  // namespace radphys::host
+
+namespace radphys::host {
+
+double BroderBuildup(const std::vector<RayStretch>& stretches, double energyEv, bool* extrapolated, bool* beyond) {
+    double depth = 0, b = 1;
+    for (const RayStretch& s : stretches) {
+        const double before = depth;
+        depth += s.mfp;
+        if (!s.gp || !(s.mfp > 0)) continue;
+        const double to = std::min(depth, kBuildupMaxDepthMfp), from = std::min(before, kBuildupMaxDepthMfp);
+        b += GpBuildup(*s.gp, energyEv, to) - (from > 0 ? GpBuildup(*s.gp, energyEv, from) : 1.0);
+    }
+    if (extrapolated) *extrapolated = depth > kGpMaxDepthMfp;
+    if (beyond) *beyond = depth > kBuildupMaxDepthMfp;
+    return std::max(b, 1.0);
 }
 
 }  // namespace radphys::host

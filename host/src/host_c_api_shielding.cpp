@@ -112,6 +112,8 @@ Geometry geometryOf(const RadphysLibrary& lib, const DoseSetup& s) {
         g.buildup = {BuildupChoice::kAuto, 0};
     } else if (s.buildup == RPHOST_BUILDUP_NONE) {
         g.buildup = {BuildupChoice::kNone, 0};
+    } else if (s.buildup == RPHOST_BUILDUP_BRODER) {
+        g.buildup = {BuildupChoice::kBroder, 0};
     } else {
         g.buildup = {BuildupChoice::kMaterial, s.buildup};
     }

@@ -338,6 +338,11 @@ VolumeModel ParseModel(const RadphysLibrary& lib, const std::string& text, const
             const std::string t = Text(p, b, "buildup");
             if (t == "none") {
                 m.buildup = {BuildupChoice::kNone, 0};
+            } else if (t == "broder") {
+                // Broder's rule needs the bodies in their order along each
+                // ray; the volume integration does not follow it yet.
+                p.fail(b, "buildup: broder is offered by radphys dose and shielded_dose_rate (slab layers); a "
+                          "model takes auto, none or a material");
             } else if (t != "auto") {
                 const std::optional<int32_t> row = FindMaterialRow(t);
                 if (!row || *row < 1) p.fail(b, "buildup: unknown material '" + t + "' (a material, none, or leave it out)");

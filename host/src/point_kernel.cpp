@@ -194,6 +194,7 @@ BuildupChoice ResolveBuildup(const Geometry& g, std::string& reason) {
             reason = "as asked";
             return g.buildup;
         case BuildupChoice::kAuto:
+        case BuildupChoice::kBroder:
             break;
     }
     bool anything = !g.vacuum;
@@ -202,7 +203,9 @@ BuildupChoice ResolveBuildup(const Geometry& g, std::string& reason) {
         reason = "nothing between source and detector";
         return {BuildupChoice::kNone, 0};
     }
-    reason = "for each line, the material with the largest share of its mean free paths";
+    reason = g.buildup.kind == BuildupChoice::kBroder
+                 ? "each layer adds its own material's growth over the depths where it sits"
+                 : "for each line, the material with the largest share of its mean free paths";
     return g.buildup;
 }
 
@@ -240,6 +243,8 @@ DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLi
         if (how.rfind("equivalent", 0) == 0) result.buildupReason += ": " + how;
     }
     const double fluencePerPhoton = 1.0 / (4.0 * kPi * g.distanceCm * g.distanceCm);
+    std::string broderName = "Broder's rule over ";
+    for (size_t k = 0; k < onRay.size(); ++k) broderName += (k ? " then " : "") + onRay[k]->name;
 
     // First the depths and uncollided rates, and whose factor each line takes.
     std::vector<const GpMaterial*> lineGp;
@@ -251,6 +256,7 @@ DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLi
         double mfp = 0, largest = -1;
         size_t holder = 0;
         bool stopped = false;
+        std::vector<RayStretch> stretches;
         for (size_t k = 0; k < onRay.size(); ++k) {
             const std::optional<double> muRho = CoherentFreeAttenuation(lib, *onRay[k], line.energyEv);
             if (!muRho) {
@@ -258,6 +264,7 @@ DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLi
                 break;
             }
             const double part = onRay[k]->density * lengths[k] * *muRho;
+            if (choice.kind == BuildupChoice::kBroder) stretches.push_back({&GpParametersFor(lib, *onRay[k]), part});
             mfp += part;
             if (part > largest) {
                 largest = part;
@@ -284,7 +291,20 @@ DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLi
             }
             d.uncollided = line.photonsPerSecond * fluencePerPhoton * std::exp(-mfp) *
                            ResponsePerFluence(lib, g.response, line.energyEv);
-            if (namedGp) {
+            if (choice.kind == BuildupChoice::kBroder && !onRay.empty()) {
+                bool extrapolated = false, beyond = false;
+                d.buildup = BroderBuildup(stretches, line.energyEv, &extrapolated, &beyond);
+                d.extrapolatedBuildup = extrapolated && !beyond;
+                d.beyondBuildupData = beyond;
+                result.linesExtrapolatedBuildup += d.extrapolatedBuildup;
+                result.linesBeyondBuildupData += beyond;
+                // Below every layer's lowest GP energy no layer adds anything.
+                bool anyData = false;
+                for (const RayStretch& st : stretches) anyData = anyData || line.energyEv >= st.gp->firstEnergyEv();
+                d.belowBuildupData = !anyData;
+                result.linesBelowBuildupData += !anyData;
+                name = broderName;
+            } else if (namedGp) {
                 gp = namedGp;
                 // Both concretes take the standard's concrete factors; the
                 // result names the concrete that was asked for.

@@ -33,7 +33,7 @@ __all__ = ["ShieldingError", "ShieldedDose", "DoseLine", "shielded_dose_rate", "
            "value_layers", "response_info"]
 
 _MESSAGE_SIZE = 1024
-_BUILDUP_AUTO, _BUILDUP_NONE = -1, 0
+_BUILDUP_AUTO, _BUILDUP_NONE, _BUILDUP_BRODER = -1, 0, -2
 _AIR_ROW = 122
 _FLAG_BELOW, _FLAG_BEYOND, _FLAG_ABSORBED = 1, 2, 4
 
@@ -229,6 +229,8 @@ def _buildup(choice):
         return _BUILDUP_NONE
     if isinstance(choice, str) and choice.strip().lower() == "auto":
         return _BUILDUP_AUTO
+    if isinstance(choice, str) and choice.strip().lower() == "broder":
+        return _BUILDUP_BRODER
     return material_row(choice)
 
 
@@ -280,7 +282,9 @@ def shielded_dose_rate(source, distance, layers=(), medium="air", buildup="auto"
     0.001205 g/cm3), another material, (material, density), or "vacuum"/None.
     ``buildup``: "auto" (for each line, the material with the largest share
     of its mean free paths; GP parameters by equivalent Z for a material
-    without its own), "none"/None, or a material name.
+    without its own), "broder" (Broder's rule over the layers in their
+    order: each adds its own material's growth over the depths where it
+    sits), "none"/None, or a material name.
     ``response``: "h10" (ambient dose equivalent H*(10), Sv/h, ICRP 74: what
     survey meters read), "effective-AP", "effective-PA", "effective-LLAT",
     "effective-RLAT", "effective-ROT", "effective-ISO" (effective dose, Sv/h,

@@ -137,3 +137,12 @@ def test_two_concretes_named_in_every_result():
     # In a mixture the standard's concrete enters by its elements.
     assert radphys.mixture_mu_rho({"concrete-ans": 0.5, "water": 0.5}, 1e6) == pytest.approx(
         0.5 * radphys.mu_rho("concrete-ans", 1e6) + 0.5 * 0.07072, rel=1e-6)
+
+
+def test_broder_rule_for_water_then_lead():
+    # 5 mfp of water then 5 mfp of lead at 1 MeV, by hand from the GP
+    # parameters: B_water(5) + B_lead(10) - B_lead(5) = 10.0413 + 3.49453 - 2.44389.
+    layers = [("water", 5 / WATER_MU), ("lead", 5 / (11.35 * LEAD_MU))]
+    r = radphys.shielded_dose_rate([(1e6, 1e9)], distance=100, layers=layers, medium="vacuum", buildup="broder")
+    assert r.lines[0].buildup == pytest.approx(11.0920, rel=2e-5)
+    assert r.buildup_material.startswith("Broder's rule over water then lead")

@@ -56,6 +56,12 @@ total_rate(shielded)
 # most 1e-6 and at least 8e-8 Sv/h.
 expect_between("${shielded}" 8e-8 1e-6 "Cs-137 behind 5 cm lead, Sv/h (bare: ${cs137})")
 
+# Broder's rule over two layers, named in the output.
+run_cli(dose 1MeV=1e9 --layer water:70.8cm --layer lead:4.4cm --medium vacuum --buildup broder)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "build-up: Broder's rule over water then lead")
+  message(FATAL_ERROR "--buildup broder: rc ${rc}\n${out}${err}")
+endif()
+
 # Old form unchanged.
 run_cli(dose Cs-137 --activity 1GBq)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "dose-rate constant")

@@ -225,3 +225,40 @@ TEST(ShieldThickness, HalfAndTenthValueLayers) {
 }
 
 }  // namespace
+
+namespace {
+
+// Broder's rule, worked by hand from the standard's 1 MeV GP parameters
+// (water b 2.103 c 1.441 a -0.089 X 14.22 d 0.0378; lead 1.367 0.811 0.051
+// 13.67 -0.0283): B_water(5) = 10.0413, B_lead(5) = 2.44389, B_lead(10) =
+// 3.49453, B_water(10) = 26.4353.
+//   5 mfp water then 5 mfp lead: B_water(5) + B_lead(10) - B_lead(5) = 11.0920
+//   one layer, 5 mfp lead:       B_lead(5) = 2.44389
+//   2 then 3 mfp of lead:        telescopes to B_lead(5)
+TEST(PointKernel, BroderRuleAgainstHandValues) {
+    const RadphysLibrary& lib = TestLibrary();
+    Geometry g = VacuumGeometry(Response::kAirKerma);
+    g.buildup = {BuildupChoice::kBroder, 0};
+    const double waterCm = 5 / kWaterMu, leadCm = 5 / (11.35 * kLeadMu);
+    struct Case {
+        const char* what;
+        std::vector<Layer> layers;
+        double b;
+    } const cases[] = {
+        {"5 mfp water then 5 mfp lead", {LayerOf(154, 1.0, waterCm), LayerOf(82, 11.35, leadCm)}, 11.0920},
+        {"5 mfp lead alone", {LayerOf(82, 11.35, leadCm)}, 2.44389},
+        {"2 then 3 mfp of lead", {LayerOf(82, 11.35, 0.4 * leadCm), LayerOf(82, 11.35, 0.6 * leadCm)}, 2.44389},
+    };
+    for (const Case& c : cases) {
+        g.layers = c.layers;
+        const DoseResult r = PointKernelDose(lib, {{1e6, kPhotons}}, g);
+        EXPECT_NEAR(r.lines[0].buildup, c.b, 2e-5 * c.b) << c.what;
+        EXPECT_EQ(r.buildupMaterial.rfind("Broder's rule over ", 0), 0u) << r.buildupMaterial;
+        EXPECT_DOUBLE_EQ(r.total, r.uncollided * r.lines[0].buildup) << c.what;
+    }
+    // The order matters: lead then water takes water's growth from 5 to 10 mfp.
+    g.layers = {LayerOf(82, 11.35, leadCm), LayerOf(154, 1.0, waterCm)};
+    EXPECT_NEAR(PointKernelDose(lib, {{1e6, kPhotons}}, g).lines[0].buildup, 2.44389 + 26.4353 - 10.0413, 1e-3);
+}
+
+}  // namespace
