@@ -11,6 +11,7 @@
 
 #include "arguments.h"
 #include "buildup_gp.h"
+#include "coherent_free_attenuation.h"
 #include "command.h"
 #include "equilibrium_daughters.h"
 #include "dose_constant.h"
@@ -27,6 +28,7 @@
 #include "point_kernel.h"
 #include "result_units.h"
 #include "shield_thickness.h"
+#include "source_notes.h"
 #include "table_output.h"
 #include "units.h"
 
@@ -36,8 +38,9 @@ using namespace radphys::host;
 
 const char kHelp[] =
     "usage: radphys dose SOURCE...|--from INVENTORY.csv [--distance D]... [--layer MATERIAL:THICKNESS[:DENSITY]]...\n"
-    "                    [--medium air[:DENSITY]|vacuum] [--buildup MATERIAL|none]\n"
-    "                    [--response tissue|air-kerma|exposure] [--no-daughters]\n"
+    "                    [--medium air[:DENSITY]|vacuum] [--buildup MATERIAL|broder|none]\n"
+    "                    [--response h10|effective-AP|...|tissue|air-kerma|exposure]\n"
+    "                    [--no-daughters]\n"
     "                    [--target RATE --solve-layer N] [--hvl MATERIAL[:DENSITY]] [--unit U] [--csv]\n"
     "       radphys dose NUCLIDE [--activity A] [--min-energy E] [--equilibrium] [--unit U] [--csv]\n"
     "\n"
@@ -45,6 +48,9 @@ const char kHelp[] =
     "exposure build-up factor of one material (point kernel):\n"
     "  rate = sum over photon lines of S/(4 pi r^2) exp(-mfp) B(E, mfp) R(E)\n"
     "  mfp  = sum of rho t mu/rho over the layers, plus the medium over the rest\n"
+    "  mu/rho without coherent scattering, as the build-up factors were made (the\n"
+    "  ANSI/ANS-6.4.3 convention); also with --buildup none and in the uncollided\n"
+    "  column, so that total = uncollided x B line by line\n"
     "\n"
     "  SOURCE            NUCLIDE=ACTIVITY (Cs-137=1GBq, Co-60=10mCi; Bq, Ci with\n"
     "                    prefixes) or ENERGY=PHOTONS_PER_S (1MeV=3e10); repeatable.\n"
@@ -66,8 +72,18 @@ const char kHelp[] =
     "  --buildup M       build-up factor of material M, or none; default: for\n"
     "                    each line, the material with the largest share of its\n"
     "                    mean free paths (GP data, or by equivalent Z without)\n"
-    "  --response R      tissue (Sv/h, as the library's dose-rate constant; default),\n"
+    "  --response R      the quantity (see docs/shielding.md):\n"
+    "                    h10 (default): ambient dose equivalent H*(10), Sv/h, ICRP 74;\n"
+    "                      what survey meters read and area limits are written in\n"
+    "                    effective-AP, -PA, -LLAT, -RLAT, -ROT, -ISO: effective dose,\n"
+    "                      Sv/h, ICRP 116, for that irradiation geometry\n"
+    "                    tissue: soft-tissue kerma in free air written in Sv/h (the\n"
+    "                      weighting of the library's dose-rate constant; 2-8 %\n"
+    "                      below H*(10) above 0.6 MeV, 15-40 % below at 60-300 keV;\n"
+    "                      not a protection quantity)\n"
     "                    air-kerma (Gy/h) or exposure (R/h)\n"
+    "                    Lines below 10 keV add nothing to h10 and effective-*;\n"
+    "                    the exposure build-up factor serves every response\n"
     "  --no-daughters    the nuclides' own lines only\n"
     "  --equilibrium     the daughters in equilibrium (the default of this form)\n"
     "  --target RATE     with --solve-layer N: the thickness of layer N that brings\n"
@@ -76,12 +92,13 @@ const char kHelp[] =
     "                    first, the second and the equilibrium (deep) ones with\n"
     "                    build-up, and the first narrow-beam ones\n"
     "  --unit U          unit of the rates: Sv/h with prefixes, mrem/h, rem/h, per\n"
-    "                    s, min, h, d or y (tissue); Gy/h, mrad/h ... (air-kerma);\n"
+    "                    s, min, h, d or y (h10, effective-*, tissue); Gy/h, mrad/h ...\n"
+    "                    (air-kerma);\n"
     "                    R/h, mR/h, uR/h (exposure)\n"
     "  --csv             comma-separated in full precision: a header, one line per\n"
     "                    photon energy, and a last line 'total,...' whose last field\n"
-    "                    is the rate with build-up in the unit the header's last\n"
-    "                    field names\n"
+    "                    is the rate with build-up; the rate columns are named\n"
+    "                    total_RESPONSE_UNIT (total_h10_Sv/h, total_air-kerma_Gy/h)\n"
     "\n"
     "Single-nuclide form: the dose-rate constant at 1 m, unshielded, in vacuum,\n"
     "of the nuclide's own lines (no daughters: Cs-137 alone is almost nothing),\n"
@@ -89,6 +106,7 @@ const char kHelp[] =
     "Python's dose_rate count them), with the value above 20 keV beside it\n"
     "(softer X-rays seldom get out of a capsule). The source form with\n"
     "--medium vacuum --no-daughters --response tissue gives the same number.\n"
+    "The constant is the library's tissue weighting (soft-tissue kerma), not H*(10).\n"
     "  --activity A     activity with unit: Bq, kBq, MBq, GBq, TBq, Ci, mCi, uCi\n"
     "  --min-energy E   count only lines strictly above E (eV, keV, MeV; default\n"
     "                   0: every line; 20keV for what a capsule lets out); the\n"
@@ -102,6 +120,7 @@ const char kHelp[] =
     "\n"
     "examples: radphys dose Cs-137=1GBq --distance 1m --layer lead:5cm\n"
     "          radphys dose Co-60=1GBq --layer concrete:30cm --response air-kerma\n"
+    "          radphys dose Cs-137=1GBq --distance 2m --response effective-AP\n"
     "          radphys dose Co-60=1GBq --layer lead:1cm --target 10uSv/h --solve-layer 1\n";
 
 // ---- the single-nuclide form: the library's dose-rate constant ----------------
@@ -182,7 +201,9 @@ int runConstant(const RadphysLibrary& lib, const std::vector<std::string>& args)
         t.addRow({"daughters", "left out", "own lines only; --equilibrium adds them"});
     t.addRow({"energy cut", cut, cutEv > 0 ? "lines at or below it left out" : "none: every line counts"});
     t.addRow({"geometry", "1 m, vacuum", "unshielded point source, no air"});
-    t.addRow({"response", "tissue", "the library's dose-rate constant (soft-tissue energy absorption)"});
+    // The constant's weighting is soft-tissue kerma, not a dose quantity a
+    // meter reads: say so where the numbers are.
+    t.addRow({"quantity", "tissue", "soft-tissue kerma in Sv/h (the library's weighting; not H*(10))"});
     t.addRow({"dose-rate constant", number(perBq * unit.perBase), unit.shown + " at 1 m per Bq (" + counted + ")"});
     t.addRow({"dose-rate constant", number(perBq * perMBq), perMBqUnit.shown + " at 1 m per MBq (" + counted + ")"});
     t.addRow({"dose-rate constant", number(perBqOther * perMBq), perMBqUnit.shown + " at 1 m per MBq (" + other + ")"});
@@ -307,29 +328,25 @@ void parseSource(const std::string& text, std::vector<NuclideActivity>& nuclides
 }
 
 Response parseResponse(const std::string& text) {
-    if (text == "tissue") return Response::kTissue;
-    if (text == "air-kerma" || text == "air_kerma" || text == "kerma") return Response::kAirKerma;
-    if (text == "exposure") return Response::kExposure;
-    throw UsageError{"--response: '" + ShownText(text) + "' is not one of tissue, air-kerma, exposure"};
+    if (const std::optional<Response> r = ResponseFromName(text)) return *r;
+    throw UsageError{"--response: '" + ShownText(text) + "' is not one of " + ResponseChoices()};
 }
 
 Dimension rateDimension(Response r) {
     switch (r) {
-        case Response::kTissue: return Dimension::DoseEquivalentRate;
         case Response::kAirKerma: return Dimension::AbsorbedDoseRate;
         case Response::kExposure: return Dimension::ExposureRate;
+        default: return Dimension::DoseEquivalentRate;
     }
-    return Dimension::DoseEquivalentRate;
 }
 
 // The result unit of a response's rate, for --unit.
 ResultQuantity rateQuantity(Response r) {
     switch (r) {
-        case Response::kTissue: return ResultQuantity::DoseRate;
         case Response::kAirKerma: return ResultQuantity::KermaRate;
         case Response::kExposure: return ResultQuantity::ExposureRate;
+        default: return ResultQuantity::DoseRate;
     }
-    return ResultQuantity::DoseRate;
 }
 
 // The rate in the unit the user named, or else in one a person reads without
@@ -459,6 +476,10 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
     if (const std::string* v = a.value("--buildup")) {
         if (*v == "none") {
             g.buildup = {BuildupChoice::kNone, 0};
+        } else if (*v == "broder") {
+            g.buildup = {BuildupChoice::kBroder, 0};
+        } else if (*v == "auto" || *v == "largest-share") {
+            g.buildup = {BuildupChoice::kAuto, 0};
         } else {
             // A material without GP data of its own takes them by equivalent Z.
             g.buildup = {BuildupChoice::kMaterial, buildupRow(*v)};
@@ -566,16 +587,20 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
                                                " g/cm3" + rest);
         std::fprintf(notes, "geometry: %s\n", geometry.c_str());
         std::fprintf(notes, "build-up: %s (%s)\n", r.buildupMaterial.c_str(), r.buildupReason.c_str());
-        std::fprintf(notes, "response: %s, %s\n%s", ResponseName(g.response), ResponseUnit(g.response),
-                     csv ? "" : "\n");
+        std::fprintf(notes, "attenuation: %s, in the uncollided and the total rate\n", kAttenuationConvention);
+        std::fprintf(notes, "response: %s: %s, %s (exposure build-up factors)\n%s", ResponseKey(g.response),
+                     ResponseDescription(g.response), ResponseUnit(g.response), csv ? "" : "\n");
     }
 
     const std::string unit = rateUnit ? rateUnit->shown : std::string(ResponseUnit(g.response));
     const double perBase = rateUnit ? rateUnit->perBase : 1.0;
     // CSV is read by programs: every number in full precision.
     auto number = [csv](double v, int digits) { return csv ? RoundTripNumber(v) : FormatNumber(v, digits); };
+    // The rate columns name the response and the unit: Sv/h alone would not
+    // tell H*(10) from effective dose or tissue kerma.
+    const std::string rateColumn = std::string(ResponseKey(g.response)) + "_" + unit;
     if (distances.size() == 1) {
-        TextTable t({"energy_keV", "photons_per_s", "mfp", "buildup", "uncollided_" + unit, "total_" + unit});
+        TextTable t({"energy_keV", "photons_per_s", "mfp", "buildup", "uncollided_" + rateColumn, "total_" + rateColumn});
         for (const LineDose& d : r.lines) {
             t.addRow({number(d.energyEv / 1000.0, 7), number(d.photonsPerSecond, 5),
                       d.absorbed ? "stopped" : number(d.mfp, 5), number(d.buildup, 5),
@@ -592,17 +617,18 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
         }
     } else {
         // One line per distance.
-        TextTable t({"distance_cm", "buildup", "uncollided_" + unit, "total_" + unit});
+        TextTable t({"distance_cm", "buildup", "uncollided_" + rateColumn, "total_" + rateColumn});
         for (size_t k = 0; k < distances.size(); ++k) {
             t.addRow({number(distances[k], 7), results[k].buildupMaterial, number(results[k].uncollided * perBase, 5),
                       number(results[k].total * perBase, 5)});
         }
         t.print(stdout, csv);
     }
-    int below = 0, beyond = 0, absorbed = 0;
+    int below = 0, beyond = 0, absorbed = 0, extrapolated = 0;
     for (const DoseResult& x : results) {
         below = std::max(below, x.linesBelowBuildupData);
         beyond = std::max(beyond, x.linesBeyondBuildupData);
+        extrapolated = std::max(extrapolated, x.linesExtrapolatedBuildup);
         absorbed = std::max(absorbed, x.linesAbsorbed);
     }
     if (source.droppedLines > 0) {
@@ -631,17 +657,32 @@ int runShielded(const RadphysLibrary& lib, std::vector<std::string> args) {
                          FormatNumber(100.0 * soft / r.total, 2).c_str());
         }
     }
+    if (extrapolated > 0) {
+        std::fprintf(notes,
+                     "note: %d line(s) deeper than 40 mfp (the end of the GP fit) use Harima's extrapolation of "
+                     "the fit, up to 100 mfp\n",
+                     extrapolated);
+    }
+    if (beyond > 0) {
+        std::fprintf(notes,
+                     "note: %d line(s) deeper than 100 mfp use the build-up factor at 100 mfp: no published method "
+                     "extrapolates further (their uncollided fraction is below 4e-44)\n",
+                     beyond);
+    }
     if (below > 0) {
         std::fprintf(notes, "note: %d line(s) below the lowest build-up energy of %s use B = 1\n", below,
                      r.buildupMaterial.c_str());
-    }
-    if (beyond > 0) {
-        std::fprintf(notes, "note: %d line(s) deeper than 40 mfp use the build-up factor at 40 mfp\n", beyond);
     }
     if (absorbed > 0) {
         std::fprintf(notes, "note: %d line(s) below a layer's first tabulated energy are stopped\n", absorbed);
     }
     if (source.lines.empty()) std::fprintf(notes, "note: the source has no photon lines above 1 keV\n");
+    double belowResponse = 0;
+    for (const LineDose& d : r.lines) belowResponse += d.belowResponseData ? d.photonsPerSecond : 0;
+    std::vector<std::string> sourceNotes = SourceNotes(source);
+    if (r.linesBelowResponseData > 0)
+        sourceNotes.push_back(BelowResponseNote(g.response, r.linesBelowResponseData, belowResponse));
+    for (const std::string& n : sourceNotes) std::fprintf(notes, "note: %s\n", n.c_str());
 
     if (const std::string* v = a.value("--hvl")) {
         const std::vector<std::string> parts = splitColon(*v);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "arguments.h"
+#include "coherent_free_attenuation.h"
 #include "command.h"
 #include "detector_parts.h"
 #include "host_error.h"
@@ -15,6 +16,7 @@
 #include "model_run_watch.h"
 #include "nuclide_names.h"
 #include "result_units.h"
+#include "source_notes.h"
 #include "table_output.h"
 #include "units.h"
 #include "volume_dose.h"
@@ -35,7 +37,9 @@ const char kHelp[] =
     "  medium: {material: air, density: 0.00122}   # or: vacuum\n"
     "  buildup: iron          # a material, none, or left out: for each ray and\n"
     "                         # line the material with most mean free paths\n"
-    "  response: exposure     # tissue (Sv/h, default) | air-kerma | exposure\n"
+    "  response: exposure     # h10 (H*(10), Sv/h, default) | effective-AP, -PA,\n"
+    "                         # -LLAT, -RLAT, -ROT, -ISO | tissue | air-kerma | exposure\n"
+    "                         # (as for radphys dose --response)\n"
     "  tolerance: 0.005       # relative\n"
     "  sources:\n"
     "    - {shape: cylinder, center: [0, 0, 54], axis: z, radius: 154, length: 108,\n"
@@ -58,8 +62,8 @@ const char kHelp[] =
     "that is listed itself. See docs/volume_sources.md.\n"
     "\n"
     "  --csv         a header and one line per detector: x_cm,y_cm,z_cm,\n"
-    "                tolerance,uncollided_UNIT,total_UNIT (the last field is\n"
-    "                the rate with build-up in the unit the header names),\n"
+    "                tolerance,uncollided_RESPONSE_UNIT,total_RESPONSE_UNIT (the\n"
+    "                last field is the rate with build-up, total_h10_Sv/h),\n"
     "                numbers in full precision\n"
     "  --threads N   threads for the detectors (default: every core)\n"
     "  --part K/N    only the K-th of N equal runs of the detectors, in order\n"
@@ -158,6 +162,7 @@ int runModel(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     FILE* notes = csv ? stderr : stdout;
     std::fputs(partNote.c_str(), notes);
     const std::string unit = ResponseUnit(m.response);
+    const std::string rateColumn = std::string(ResponseKey(m.response)) + "_" + unit;
 
     if (!csv) {
         std::printf("model: %s: %zu source(s), %zu shield(s), %s\n", a.positional[0].c_str(), m.sources.size(),
@@ -189,13 +194,15 @@ int runModel(const RadphysLibrary& lib, const std::vector<std::string>& args) {
                                       ? "as asked"
                                       : "per ray and line, the material with the largest share of the mean free paths");
         std::printf("build-up: %s\n", rule);
-        std::printf("response: %s, %s; tolerance %s; %d thread(s)\n\n", ResponseName(m.response), unit.c_str(),
+        std::printf("attenuation: %s, in the uncollided and the total rate\n", kAttenuationConvention);
+        std::printf("response: %s: %s, %s (exposure build-up factors); tolerance %s; %d thread(s)\n\n",
+                    ResponseKey(m.response), ResponseDescription(m.response), unit.c_str(),
                     Percent(m.tolerance).c_str(), r.threads);
     }
 
     int unconverged = 0;
     if (csv) {
-        TextTable t({"x_cm", "y_cm", "z_cm", "tolerance", "uncollided_" + unit, "total_" + unit});
+        TextTable t(ModelCsvColumns(m.response));
         for (const DetectorDose& d : r.detectors) {
             if (!d.computed) continue;
             unconverged += !d.converged;
@@ -205,7 +212,8 @@ int runModel(const RadphysLibrary& lib, const std::vector<std::string>& args) {
         }
         t.print(stdout, true);
     } else {
-        TextTable t({"x_cm", "y_cm", "z_cm", "total_" + unit, "uncollided_" + unit, "tolerance", "buildup"});
+        TextTable t({"x_cm", "y_cm", "z_cm", "total_" + rateColumn, "uncollided_" + rateColumn, "tolerance",
+                     "buildup"});
         for (const DetectorDose& d : r.detectors) {
             if (!d.computed) continue;
             unconverged += !d.converged;
@@ -230,6 +238,7 @@ int runModel(const RadphysLibrary& lib, const std::vector<std::string>& args) {
                          r.sources[k].droppedLines);
         }
     }
+    for (const std::string& n : VolumeModelNotes(m, r)) std::fprintf(notes, "note: %s\n", n.c_str());
     if (r.interrupted) return ReportInterrupted(m, r, stoppedBy, csv);
     return kExitOk;
 }

@@ -1,9 +1,11 @@
 // radphys mu: mass attenuation and energy-absorption coefficients of an
 // element, compound or mixture.
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "arguments.h"
+#include "coherent_free_attenuation.h"
 #include "command.h"
 #include "material_composition.h"
 #include "materials.h"
@@ -21,7 +23,10 @@ const char kHelp[] =
     "Photon interaction coefficients from the compiled-in NIST tables (Hubbell and\n"
     "Seltzer, 1 keV to 20 MeV), log-log interpolated between NIST's energies:\n"
     "  energy      keV\n"
-    "  mu/rho      mass attenuation coefficient, cm^2/g\n"
+    "  mu/rho      mass attenuation coefficient, cm^2/g (NIST: with coherent scattering)\n"
+    "  mu/rho no coherent   the same without coherent (Rayleigh) scattering, the\n"
+    "              ANSI/ANS-6.4.3 convention that goes with its build-up factors:\n"
+    "              the depths of dose, model and the thickness solver use it\n"
     "  mu_en/rho   mass energy-absorption coefficient, cm^2/g\n"
     "Multiply by the density (g/cm^3) for the linear coefficient in 1/cm. At an\n"
     "absorption edge's own energy the value just below the edge is given.\n"
@@ -29,7 +34,9 @@ const char kHelp[] =
     "MATERIAL is an element symbol or name (Pb, lead, Fe, iron), a compound or\n"
     "mixture by its short name (water, air, concrete, concrete_barite, tissue,\n"
     "bone, polyethylene, pmma, lead_glass, ...), or a coefficient row number\n"
-    "(1..92 the elements by atomic number, 120..154 the compounds); an engineering\n"
+    "(1..92 the elements by atomic number, 120..154 the compounds); two ordinary\n"
+    "concretes: concrete-ans (ANSI/ANS-6.4.3's, 2.3 g/cm3: plain 'concrete' is\n"
+    "this one) and concrete-nist (NIST's 'Concrete, Ordinary', row 132); an engineering\n"
     "material (carbon-steel, stainless-steel, soil); a chemical formula, symbols\n"
     "written with case (H2O, CaCO3, Ca(OH)2, Pb3O4, CuSO4*5H2O; CO is carbon\n"
     "monoxide, Co cobalt), from IUPAC standard atomic weights; or a mixture by\n"
@@ -51,7 +58,8 @@ const char* failureText(double code) {
 
 int listMaterials(bool csv) {
     TextTable t({"row", "name", "material"});
-    for (const MaterialRow& m : MaterialRows()) t.addRow({std::to_string(m.row), m.key, m.description});
+    for (const MaterialRow& m : MaterialRows())
+        t.addRow({m.row == radphys::host::kConcreteAnsRow ? "-" : std::to_string(m.row), m.key, m.description});
     for (const EngineeringMaterial& m : EngineeringMaterials()) t.addRow({"-", m.key, m.description});
     t.print(stdout, csv);
     return kExitOk;
@@ -78,7 +86,7 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
         if (!(energyEv > 0)) throw InputError("energy: must be above 0: '" + ShownText(a.positional[k]) + "'");
         energies.push_back(energyEv);
     }
-    TextTable t({"energy (keV)", "mu/rho (cm2/g)", "mu_en/rho (cm2/g)"});
+    TextTable t({"energy (keV)", "mu/rho (cm2/g)", "mu/rho no coherent (cm2/g)", "mu_en/rho (cm2/g)"});
     int result = kExitOk;
     for (const double energyEv : energies) {
         // Mass coefficients add by mass fraction (the mixture rule).
@@ -100,9 +108,15 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
             result = kExitLibraryError;
             continue;
         }
-        t.addRow({FormatNumber(energyEv / 1000.0, 8), FormatNumber(mu), FormatNumber(muEn)});
+        // Without coherent scattering: what depths paired with build-up use.
+        const double coherent = CoherentPartOf(material.components, material.hostRow, energyEv);
+        const double muFree = std::max(mu - coherent, 0.5 * mu);
+        t.addRow({FormatNumber(energyEv / 1000.0, 8), FormatNumber(mu), FormatNumber(muFree), FormatNumber(muEn)});
     }
-    if (!csv) std::printf("%s\n", material.description.c_str());
+    if (!csv) {
+        std::printf("%s\n", material.description.c_str());
+        std::printf("mu/rho: NIST, with coherent scattering; no coherent: without it, the ANSI/ANS-6.4.3 convention\n");
+    }
     t.print(stdout, csv);
     return result;
 }

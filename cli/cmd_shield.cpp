@@ -1,11 +1,13 @@
 // radphys shield: a slab of one material: its linear attenuation, its
 // thickness in mean free paths and the uncollided transmission.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "arguments.h"
+#include "coherent_free_attenuation.h"
 #include "command.h"
 #include "material_composition.h"
 #include "finite_results.h"
@@ -25,9 +27,12 @@ const char kHelp[] =
     "  mu/rho              mass attenuation coefficient, cm^2/g\n"
     "  linear attenuation  mu = rho * mu/rho, 1/cm\n"
     "  mean free path      1/mu, cm\n"
-    "  mean free paths     mu * t, the slab's thickness in mean free paths (the\n"
-    "                      depth at which to read a build-up factor)\n"
+    "  mean free paths     mu * t, the slab's thickness in mean free paths\n"
     "  transmission        exp(-mu * t), the uncollided fraction (no build-up)\n"
+    "  mu/rho no coherent  mu/rho without coherent (Rayleigh) scattering\n"
+    "  build-up depth      the thickness in mean free paths of that mu/rho: the\n"
+    "                      depth at which to read a GP build-up factor (the\n"
+    "                      ANSI/ANS-6.4.3 convention; radphys dose uses it)\n"
     "  mu_en/rho           mass energy-absorption coefficient, cm^2/g\n"
     "\n"
     "  --material M    as for radphys mu: an element, a compound's short name, a\n"
@@ -116,6 +121,10 @@ int run(const RadphysLibrary& lib, const std::vector<std::string>& args) {
     t.addRow({"mean free path", FormatNumber(RequireFiniteResult(1.0 / mu, "the mean free path")), "cm"});
     t.addRow({"mean free paths", FormatNumber(paths), ""});
     t.addRow({"transmission", FormatNumber(std::exp(-paths)), ""});
+    const double muRho = mu / density;
+    const double muFree = std::max(muRho - CoherentPartOf(material.components, material.hostRow, energyEv), 0.5 * muRho);
+    t.addRow({"mu/rho no coherent", FormatNumber(muFree), "cm2/g"});
+    t.addRow({"build-up depth", FormatNumber(paths * muFree / muRho), "mean free paths"});
     t.addRow({"mu_en/rho", FormatNumber(muEn), "cm2/g"});
     t.print(stdout, a.has("--csv"));
     return kExitOk;

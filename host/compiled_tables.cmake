@@ -47,8 +47,17 @@ const int32_t @count@ = @rows@;
   set(${out_var} ${output} PARENT_SCOPE)
 endfunction()
 
-# The GP build-up parameters and the mean decay energies.
+# The GP build-up parameters, the mean decay energies and the ICRP dose
+# coefficients.
 radphys_compile_host_table(buildup_gp 8 host_data_tables.h GpRecord kGpRecords kGpRecordCount
                            RADPHYS_GP_TABLE_SOURCE)
 radphys_compile_host_table(decay_energies 11 decay_energy_table.h DecayEnergyRecord kDecayEnergyRecords
                            kDecayEnergyRecordCount RADPHYS_DECAY_ENERGY_SOURCE)
+# The coherent part of NIST's mu/rho and the composition of the standard's
+# ordinary concrete (attenuation that goes with the GP build-up factors).
+radphys_compile_host_table(attenuation_coherent 3 coherent_free_tables.h CoherentRecord kCoherentRecords
+                           kCoherentRecordCount RADPHYS_COHERENT_TABLE_SOURCE)
+radphys_compile_host_table(concrete_ans_composition 2 coherent_free_tables.h CompositionRecord
+                           kConcreteAnsComposition kConcreteAnsCompositionCount RADPHYS_CONCRETE_ANS_SOURCE)
+radphys_compile_host_table(dose_coefficients 3 dose_coefficient_table.h DoseCoefficientRecord
+                           kDoseCoefficientRecords kDoseCoefficientRecordCount RADPHYS_DOSE_COEFFICIENT_SOURCE)

@@ -16,7 +16,8 @@ import sys
 import tempfile
 
 SKIPPED = 77
-REQUIRED_SOURCE_FOLDERS = ('endf-b-viii.1-decay', 'icrp-ingestion', 'nist-xaamdi', 'ans-6.4.3-gp')
+REQUIRED_SOURCE_FOLDERS = ('endf-b-viii.1-decay', 'icrp-ingestion', 'nist-xaamdi', 'ans-6.4.3-gp',
+                           'icrp-dose-coefficients')
 MAX_DIFF_LINES = 12
 IMPORTER = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                         'data', 'import', 'import_tables.py')

@@ -17,7 +17,9 @@ import sys
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 
+import coherent_scattering       # noqa: E402
 import decay_energies            # noqa: E402
+import dose_coefficients         # noqa: E402
 import endf                      # noqa: E402
 import gp_buildup                # noqa: E402
 import icrp_toxicity             # noqa: E402
@@ -74,9 +76,19 @@ def run(source, out):
     gp = gp_buildup.GpParameters(os.path.join(source, GP_FOLDER))
     table('buildup_gp.txt', gp_buildup.GP_COMMENTS, gp.records())
 
+    doses = dose_coefficients.DoseCoefficients(os.path.join(source, dose_coefficients.ICRP_DOSE_FOLDER))
+    table('dose_coefficients.txt', dose_coefficients.TABLE_COMMENTS, doses.records())
+
+    coherent = coherent_scattering.CoherentParts(os.path.join(source, GP_FOLDER),
+                                                 os.path.join(source, NIST_FOLDER), coefficients)
+    table('attenuation_coherent.txt', coherent_scattering.COHERENT_COMMENTS, coherent.records())
+    table('concrete_ans_composition.txt', coherent_scattering.COMPOSITION_COMMENTS,
+          coherent.composition_records())
+
     readme = readme_writer.render(
         materials=materials, nset=nset, toxicity=toxicity, toxicity_rows=toxicity_rows,
-        lines=lines, coefficients=coefficients, buildup=gp, energies=energies)
+        lines=lines, coefficients=coefficients, buildup=gp, energies=energies,
+        coherent=coherent, doses=doses)
     text_tables.write_text(os.path.join(out, 'README.md'), readme)
     written.append('README.md')
     return written

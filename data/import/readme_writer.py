@@ -7,6 +7,7 @@ the same bytes.
 
 import collections
 
+import dose_coefficients
 import nuclide_set
 from nuclide_set import format_identity
 from text_tables import markdown_table, real
@@ -40,6 +41,7 @@ The raw source files are not committed.
 | toxicity factor | ICRP Publication 68 (1994), committed effective dose coefficients e(50) for ingestion by workers, as reproduced in ICRP Publication 119 (2012) Annex A Table A.1 | %(toxicity_rows)d (nuclide, f1) rows |
 | photon interaction coefficients | J. H. Hubbell and S. M. Seltzer, NIST Standard Reference Database 126 (X-ray mass attenuation and mass energy-absorption coefficients, 1 keV to 20 MeV) | version 1.4 (data of July 2004) |
 | exposure build-up factor parameters (hosts only) | ANSI/ANS-6.4.3-1991, Gamma-Ray Attenuation Coefficients and Buildup Factors for Engineering Materials: geometric-progression fitting parameters | %(gp_rows)d rows, as transcribed in `ans-6.4.3-gp/gp_exposure.csv` |
+| fluence-to-dose coefficients of photons (hosts only) | ICRP Publication 74 (1996) Table A.21, H*(10)/fluence; ICRP Publication 116 (2010) Table A.1, effective dose per fluence (AP, PA, LLAT, RLAT, ROT, ISO) | as transcribed in `icrp-dose-coefficients/` (10 keV to 10 MeV and to 20 MeV) |
 
 ## Files
 
@@ -67,6 +69,11 @@ COEFFICIENT_FILES = """\
 
 BUILDUP_FILES = """\
 | `buildup_gp.txt` | GP parameter row (material, energy) | `row energy_MeV b c a X d material` |
+"""
+
+COHERENT_FILES = """\
+| `attenuation_coherent.txt` | coherent part of mu/rho (row, energy) | `row energy_MeV coherent_cm2_per_g` |
+| `concrete_ans_composition.txt` | element of the standard's concrete | `z mass_fraction` |
 """
 
 NUCLIDE_RULES = """\
@@ -189,6 +196,7 @@ IMPORTER = """\
 | `nist_coefficients.py` | coefficient rows and points, the tissue and air tables |
 | `gp_buildup.py` | GP build-up parameters for the hosts |
 | `decay_energies.py` | mean decay energies per nuclide (decay heat) for the hosts |
+| `dose_coefficients.py` | ICRP H*(10) and effective dose per fluence for the hosts |
 | `text_tables.py` | the common text layout (comments, shortest round-trip doubles, LF) |
 | `readme_writer.py` | this README |
 
@@ -217,7 +225,7 @@ the sources are absent), `tests/importer_endf_test.py` and
 
 
 def render(materials, nset, toxicity, toxicity_rows, lines=None, coefficients=None, buildup=None,
-           energies=None):
+           energies=None, coherent=None, doses=None):
     gp_rows = sum(len(p) for _, p in buildup.materials.values()) if buildup is not None else 0
     parts = [INTRO % {'decay_files': len(materials), 'toxicity_rows': toxicity_rows, 'gp_rows': gp_rows}]
     if lines is not None:
@@ -226,6 +234,8 @@ def render(materials, nset, toxicity, toxicity_rows, lines=None, coefficients=No
         parts[-1] += COEFFICIENT_FILES
     if buildup is not None:
         parts[-1] += BUILDUP_FILES
+    if coherent is not None:
+        parts[-1] += COHERENT_FILES
     parts.append(_nuclide_sections(materials, nset, toxicity, toxicity_rows))
     if lines is not None:
         parts.append(lines.readme_section())
@@ -233,8 +243,13 @@ def render(materials, nset, toxicity, toxicity_rows, lines=None, coefficients=No
         parts.append(coefficients.readme_section())
     if buildup is not None:
         parts.append(buildup.readme_section())
+    if coherent is not None:
+        parts.append(coherent.readme_section())
     if energies is not None:
         parts.append(energies.readme_section())
+    if doses is not None:
+        parts[0] += dose_coefficients.FILES
+        parts.append(doses.readme_section())
     parts.append(IMPORTER % {
         'zero_half_life_modes': sum(1 for m in materials if m.nst == 0 and m.half_life == 0.0 and m.modes),
         'continuous_gamma': sum(1 for m in materials for sp in m.spectra if sp.styp == 0 and sp.lcon == 1),

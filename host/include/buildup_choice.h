@@ -24,6 +24,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "buildup_gp.h"
 #include "point_kernel.h"
@@ -40,5 +41,26 @@ double EquivalentAtomicNumber(const RadphysLibrary& lib, const ShieldMaterial& m
 // reference stays valid). `how` receives "GP data of lead" or
 // "equivalent Z 74.6: GP of tungsten and lead".
 const GpMaterial& GpParametersFor(const RadphysLibrary& lib, const ShieldMaterial& m, std::string* how = nullptr);
+
+// One stretch of a ray: the GP parameters of its material (nullptr for
+// none: vacuum) and its depth in mean free paths.
+struct RayStretch {
+    const GpMaterial* gp = nullptr;
+    double mfp = 0;
+};
+
+// Broder's rule for layers 1..N from source to detector with cumulative
+// depths X_n = sum of the depths up to n (X_0 = 0):
+//   B = sum over n of [ B_n(X_n) - B_n(X_{n-1}) ],  B_n(0) = 1,
+// each layer adding the growth of its own material's factor over the depths
+// at which it sits (D. L. Broder et al., 1962; Chilton, Shultis and Faw,
+// Principles of Radiation Shielding, 1984, sec. 7.6). One layer gives
+// B_1(X_1); equal materials telescope to B(X_N). B_n is the GP factor
+// (GpBuildup: the fit, Harima's extrapolation from 40 mfp) with every depth
+// held at 100 mfp at most; `extrapolated` and `beyond` are set when the total
+// depth passes 40 and 100 mfp. A stretch without parameters adds nothing.
+// Continuous in every depth along a ray. Never below 1.
+double BroderBuildup(const std::vector<RayStretch>& stretches, double energyEv, bool* extrapolated = nullptr,
+                     bool* beyond = nullptr);
 
 }  // namespace radphys::host

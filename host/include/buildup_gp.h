@@ -20,6 +20,12 @@ namespace radphys::host {
 
 // Depth range of the GP fit, mean free paths.
 inline constexpr double kGpMaxDepthMfp = 40.0;
+// Deepest depth of the hosts' build-up factors: beyond the fit, up to here,
+// K(x) follows Harima's extrapolation (Harima et al., Nucl. Sci. Eng. 94
+// (1986) 24; J. Nucl. Sci. Technol. 28 (1991) 74), which point-kernel codes
+// use to 80-100 mfp. Deeper, no published method holds: the factor is held
+// at its value here and every result says so.
+inline constexpr double kBuildupMaxDepthMfp = 100.0;
 // The table's last column: the top of the coefficient data (20 MeV); the
 // factors there are those of the standard's last energy (15 MeV).
 inline constexpr double kBuildupTableTopEv = 20e6;
@@ -42,8 +48,18 @@ const std::vector<GpMaterial>& GpMaterials();
 // The material of a coefficient row, or nullptr when the standard has none.
 const GpMaterial* FindGpMaterial(int32_t row);
 
+// K(x) of the GP form with one parameter set: the fit up to 40 mfp; beyond
+// it Harima's extrapolation from the fitted K at 35 and 40 mfp,
+//   xi(x) = ((x/35)^0.1 - 1) / ((40/35)^0.1 - 1)
+//   K(x) = 1 + (K35 - 1) ((K40 - 1)/(K35 - 1))^xi    when 0 <= (K40-1)/(K35-1) <= 1
+//   K(x) = K35 (K40/K35)^(xi^0.8)                     otherwise
+// (K40 itself where K35 and K40 agree to rounding); continuous at 40 mfp,
+// where xi = 1.
+double GpK(const data::GpRecord& p, double x);
+
 // The GP formula with one parameter set at a depth of x mean free paths
-// (0 <= x; the fit is made for x <= 40).
+// (0 <= x), B = 1 + (b - 1)(K^x - 1)/(K - 1) with K = GpK(p, x): the fit up to
+// 40 mfp, Harima's extrapolation beyond (meant up to kBuildupMaxDepthMfp).
 double GpFormula(const data::GpRecord& p, double x);
 
 // B(E, x) for a material between the standard's energies: the GP formula at
@@ -69,7 +85,9 @@ struct BuildupGrid {
 // 0.01 up to 1, 0.05 up to 10 and 0.2 up to 40 (440 rows): the factor bends
 // most near the surface. Measured worst error over every material, at the
 // mid-points and quarter-points between columns and the mid-points between
-// rows: 0.46 % (tin, 30 keV, 39.9 mfp).
+// rows: 0.46 % (tin, 30 keV, 39.9 mfp). The table ends with the fit: a
+// library table of 500 rows at most cannot also hold 40 to 100 mfp within
+// 1 % (ln B at 100 mfp changes too fast with energy for 500 columns).
 BuildupGrid ChooseBuildupGrid(const GpMaterial& m);
 
 // The flat array for LOAD_BUILDUPT(table, mfpCount, energyCount): energies in
@@ -82,13 +100,16 @@ std::vector<double> BuildupTableForLoad(const GpMaterial& m, int32_t& mfpCount, 
 void LoadBuildupTable(const RadphysLibrary& lib, const GpMaterial& m);
 
 // A factor read back through GETBUILDUP from the table loaded for `m`.
-// Below the material's lowest standard energy B = 1 (belowData); deeper than
-// 40 mfp the factor at 40 mfp (beyondData: the fit ends there, and the
-// uncollided fraction, exp(-40) = 4e-18, makes the rest negligible). Throws
+// Below the material's lowest standard energy B = 1 (belowData); between 40
+// and 100 mfp the factor at 40 mfp times GpBuildup(x) / GpBuildup(40), the
+// growth of Harima's extrapolation (extrapolated); deeper than 100 mfp the
+// factor at 100 mfp (beyondData: no published method holds there; the
+// uncollided fraction is below exp(-100) = 4e-44). Throws
 // std::runtime_error when the library returns a code.
 struct BuildupReading {
     double factor = 1;
     bool belowData = false;
+    bool extrapolated = false;
     bool beyondData = false;
 };
 BuildupReading ReadBuildup(const RadphysLibrary& lib, const GpMaterial& m, double energyEv, double mfp);

@@ -42,7 +42,10 @@ std::pair<int, int> ParsePartText(const std::string& text);
 // Keeps only the detectors of `p` (and their labels) in `m`.
 void KeepPart(VolumeModel& m, const DetectorPart& p);
 
-// The CSV header of a model run: x_cm,y_cm,z_cm,tolerance,uncollided_UNIT,total_UNIT.
+// The columns of a model run's CSV, x_cm,y_cm,z_cm,tolerance,
+// uncollided_RESPONSE_UNIT,total_RESPONSE_UNIT (total_h10_Sv/h), and the
+// header line they make.
+std::vector<std::string> ModelCsvColumns(Response r);
 std::string ModelCsvHeader(Response r);
 
 // Joins the CSVs of all parts of `m` into the CSV of the whole run.

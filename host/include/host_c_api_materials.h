@@ -38,6 +38,14 @@ int32_t rphost_shield_material(const char* text, double density, int32_t* rows, 
                                int32_t name_capacity, char* reading, int32_t reading_capacity, char* message,
                                int32_t message_capacity);
 
+/* mu/rho without coherent (Rayleigh) scattering of the material `text` (as
+ * rphost_resolve_material reads it) at `energy_ev` eV, in cm2/g, in *value:
+ * the attenuation that goes with the GP build-up factors (the ANSI/ANS-6.4.3
+ * convention), as the point kernel uses it. RPHOST_OK, or RPHOST_BAD_INPUT /
+ * a library failure with the reason in `message`. */
+int32_t rphost_mu_rho_no_coherent(const char* text, double energy_ev, double* value, char* message,
+                                  int32_t message_capacity);
+
 #ifdef __cplusplus
 }
 #endif

@@ -55,6 +55,15 @@ int32_t rphost_model_json(const char* text, const char* name, char* json, int32_
  * detectors were a list; RPHOST_SMALL_BUFFER when `capacity` is too small. */
 int32_t rphost_model_grid_axis(int32_t axis, double* values, int32_t capacity, char* message, int32_t capacity_m);
 
+/* The response of the last run as typed ("h10") and in words. */
+int32_t rphost_model_response(char* key, int32_t key_capacity, char* description, int32_t description_capacity,
+                              char* message, int32_t capacity);
+
+/* Notes on the last run in words (what its photon dose rate leaves out):
+ * their number, and note `index` into `text`. */
+int32_t rphost_model_note_count(void);
+int32_t rphost_model_note(int32_t index, char* text, int32_t text_capacity, char* message, int32_t capacity);
+
 #ifdef __cplusplus
 }
 #endif

@@ -25,20 +25,38 @@
 extern "C" {
 #endif
 
-/* Responses: tissue dose rate (Sv/h), air kerma rate (Gy/h), exposure rate (R/h). */
+/* Responses: tissue kerma rate (Sv/h), air kerma rate (Gy/h), exposure rate
+ * (R/h), ambient dose equivalent H*(10) rate (Sv/h, the default), effective
+ * dose rate (Sv/h) in six irradiation geometries. rphost_response_code turns
+ * the names people type into these codes. */
 #define RPHOST_RESPONSE_TISSUE 0
 #define RPHOST_RESPONSE_AIR_KERMA 1
 #define RPHOST_RESPONSE_EXPOSURE 2
+#define RPHOST_RESPONSE_H10 3
+#define RPHOST_RESPONSE_EFFECTIVE_AP 4
+#define RPHOST_RESPONSE_EFFECTIVE_PA 5
+#define RPHOST_RESPONSE_EFFECTIVE_LLAT 6
+#define RPHOST_RESPONSE_EFFECTIVE_RLAT 7
+#define RPHOST_RESPONSE_EFFECTIVE_ROT 8
+#define RPHOST_RESPONSE_EFFECTIVE_ISO 9
 /* Build-up choice in rphost_dose_geometry: automatic, none, or a row > 0. */
 #define RPHOST_BUILDUP_AUTO (-1)
 #define RPHOST_BUILDUP_NONE 0
+#define RPHOST_BUILDUP_BRODER (-2) /* Broder's rule over the layers in their order */
 /* Flags of a line in rphost_dose_line. */
 #define RPHOST_LINE_BELOW_BUILDUP_DATA 1 /* B = 1: below the lowest GP energy */
-#define RPHOST_LINE_BEYOND_BUILDUP_DATA 2 /* deeper than 40 mfp: B at 40 mfp */
+#define RPHOST_LINE_BEYOND_BUILDUP_DATA 2 /* deeper than 100 mfp: B at 100 mfp */
 #define RPHOST_LINE_ABSORBED 4 /* below a layer's first tabulated energy */
 
+/* The response named `name` ("h10", "effective-AP", "tissue", "air-kerma",
+ * ...): its code, its name as the hosts print it ("h10"), what it is in
+ * words and its unit. RPHOST_BAD_INPUT for a name that is none of them. */
+int32_t rphost_response_code(const char* name, int32_t* code, char* key, int32_t key_capacity, char* description,
+                             int32_t description_capacity, char* unit, int32_t unit_capacity, char* message,
+                             int32_t capacity);
+
 /* Empties the set-up: no source, no layers, 1 m of dry air, automatic
- * build-up, tissue response, daughters included. */
+ * build-up, H*(10) response, daughters included. */
 int32_t rphost_dose_reset(char* message, int32_t capacity);
 
 /* A nuclide (Z, A, I) with its activity in Bq. */
@@ -74,12 +92,18 @@ int32_t rphost_dose_line(int32_t index, double* values, int32_t* flags, char* me
 
 /* The last result: totals[2] = uncollided and total rate; counts[4] = lines
  * left out at or below 1 keV, lines below the build-up data, lines beyond
- * 40 mfp, lines stopped; dropped_photons = photons/s left out; the build-up
+ * 100 mfp (40 to 100 mfp: Harima's extrapolation of the GP fit), lines stopped; dropped_photons = photons/s left out; the build-up
  * material's row (0: none), its name and why it was chosen; the response's
  * unit ("Sv/h", "Gy/h", "R/h"). */
 int32_t rphost_dose_summary(double* totals, int32_t* counts, double* dropped_photons, int32_t* buildup_row,
                             char* buildup_name, int32_t name_capacity, char* reason, int32_t reason_capacity,
                             char* unit, int32_t unit_capacity, char* message, int32_t capacity);
+
+/* Notes on the last result in words (what the photon dose rate leaves out:
+ * fission neutrons, bremsstrahlung, lines below the response's data): their
+ * number, and note `index` into `text`. */
+int32_t rphost_dose_note_count(void);
+int32_t rphost_dose_note(int32_t index, char* text, int32_t text_capacity, char* message, int32_t capacity);
 
 /* Nuclides of the last source (daughters included): their number, and entry
  * `index`: Z, A, I, Bq, and 1 when brought in as an equilibrium daughter. */

@@ -30,6 +30,9 @@ struct ResolvedMaterial {
     std::string description;                    // what was understood, for output
     std::vector<MaterialComponent> components;  // at least one
     double nominalDensity = 0;                  // g/cm3; 0 when there is none (formula, mixture)
+    int32_t hostRow = 0;  // the hosts' own row when the name is one (concrete-ans: its
+                          // components are its elements; MaterialOfRow(hostRow) gives
+                          // the material with its own mu/rho and build-up), else 0
 };
 
 // Throws InputError with the accepted forms when `text` is none of them.

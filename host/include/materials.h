@@ -19,7 +19,9 @@ struct MaterialRow {
                               // compound or mixture; 0 for an element here
 };
 
-// Every named row in row order: elements 1..92, then compounds 120..154.
+// Every named row in row order: elements 1..92, then compounds 120..154,
+// then the hosts' own row 200, the ordinary concrete of ANSI/ANS-6.4.3
+// ("concrete-ans", also plain "concrete"; NIST's is "concrete-nist").
 const std::vector<MaterialRow>& MaterialRows();
 
 // The row named by `text` (case-insensitive; '-', '_' and spaces forgiven

@@ -4,7 +4,7 @@
 //
 //   medium: {material: air, density: 0.00122}    # or: vacuum
 //   buildup: iron          # a material, none, or left out for the default rule
-//   response: exposure     # tissue | air-kerma | exposure
+//   response: exposure     # h10 (default) | effective-AP .. -ISO | tissue | air-kerma | exposure
 //   tolerance: 0.005       # relative, or "0.5 %"
 //   daughters: true        # nuclides bring their descendants in equilibrium
 //   sources:

@@ -14,7 +14,9 @@
 // coefficients come from the library (GETELEM_ATTEN per component, mixtures
 // by mass fractions; GETABSORB and GETEXPOSURE for the responses).
 //
-// Responses, all per line and summed over lines:
+// Responses (dose_response.h), all per line and summed over lines:
+//   h10, effective-*  Sv/h: fluence rate * the ICRP coefficient (pSv cm2) *
+//              1e-12 Sv/pSv * 3600 s/h;
 //   tissue     Sv/h: E * (mu_en/rho)_tissue * 4.5916e-18 * (100 cm / r)^2 per
 //              photon per second, the weighting of GETDOSE, so that an
 //              unshielded source in vacuum at 1 m gives exactly GETSV;
@@ -27,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "dose_response.h"
 #include "library.h"
 #include "photon_source.h"
 #include "material_composition.h"  // MaterialComponent
@@ -37,7 +40,9 @@ namespace radphys::host {
 struct ShieldMaterial {
     std::vector<MaterialComponent> components;  // one for a named material
     double density = 0;                          // g/cm3
-    std::string name;                            // "lead", "mixture"
+    std::string name;                            // "lead", "mixture", "concrete-ans"
+    int32_t hostRow = 0;  // kConcreteAnsRow for the standard's concrete (given by
+                          // its composition), else 0
 };
 
 // The material of one coefficient row at a density, its nominal density when
@@ -56,12 +61,14 @@ struct Layer {
     double thicknessCm = 0;
 };
 
-enum class Response { kTissue, kAirKerma, kExposure };
 const char* ResponseUnit(Response r);  // "Sv/h", "Gy/h", "R/h"
-const char* ResponseName(Response r);  // "tissue dose rate", ...
+const char* ResponseName(Response r);  // "H*(10) rate", "tissue kerma rate", ...
 
 struct BuildupChoice {
-    enum Kind { kAuto, kNone, kMaterial } kind = kAuto;
+    // kAuto: for each line the material with the largest share of its mean
+    // free paths, at the total depth; kBroder: Broder's rule over the layers
+    // in their order (buildup_choice.h); kMaterial: one named material.
+    enum Kind { kAuto, kNone, kMaterial, kBroder } kind = kAuto;
     int32_t row = 0;  // for kMaterial
 };
 
@@ -71,7 +78,7 @@ struct Geometry {
     bool vacuum = false;        // else the medium fills the rest of the distance
     ShieldMaterial medium;      // dry air at 0.001205 g/cm3 unless changed
     BuildupChoice buildup;
-    Response response = Response::kTissue;
+    Response response = kDefaultResponse;
 };
 
 // mu/rho of a material at one energy (cm2/g) as the mass-fraction sum of its
@@ -81,7 +88,8 @@ struct Geometry {
 std::optional<double> MassAttenuation(const RadphysLibrary& lib, const ShieldMaterial& m, double energyEv);
 
 // The response per unit fluence rate (photons/cm2/s) of one energy, in the
-// response's unit.
+// response's unit: 0 below an ICRP table (BelowResponseData); InputError
+// above it.
 double ResponsePerFluence(const RadphysLibrary& lib, Response r, double energyEv);
 
 // Dry air at its nominal density, the default medium.
@@ -95,8 +103,10 @@ struct LineDose {
     double uncollided = 0;   // in the response's unit
     double total = 0;        // with build-up
     bool belowBuildupData = false;  // below the material's lowest GP energy: B = 1
-    bool beyondBuildupData = false; // deeper than 40 mfp: B held at 40 mfp
+    bool extrapolatedBuildup = false; // deeper than 40 mfp: Harima's extrapolation of the GP fit
+    bool beyondBuildupData = false; // deeper than 100 mfp: B held at 100 mfp
     bool absorbed = false;          // below a layer's first tabulated energy: stopped
+    bool belowResponseData = false; // below the response's coefficients (10 keV): adds nothing
     std::string buildupMaterial;    // whose factor this line took ("none")
 };
 
@@ -104,13 +114,15 @@ struct DoseResult {
     std::vector<LineDose> lines;
     double uncollided = 0;
     double total = 0;
-    Response response = Response::kTissue;
+    Response response = kDefaultResponse;
     int32_t buildupRow = 0;       // 0: no build-up
     std::string buildupMaterial;  // "lead", "lead, air" (by line, largest part of the rate first) or "none"
     std::string buildupReason;    // the rule that chose it
     int linesBelowBuildupData = 0;
+    int linesExtrapolatedBuildup = 0;
     int linesBeyondBuildupData = 0;
     int linesAbsorbed = 0;
+    int linesBelowResponseData = 0;
 };
 
 // Checks the geometry: positive finite distance, thicknesses 0 or more, the

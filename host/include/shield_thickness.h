@@ -44,7 +44,7 @@ struct ValueLayers {
     double deepHalfCm = 0, deepTenthCm = 0;     // equilibrium, with build-up
 };
 ValueLayers HalfAndTenthValueLayers(const RadphysLibrary& lib, const std::vector<PhotonLine>& lines,
-                                    const ShieldMaterial& material, Response response = Response::kTissue);
+                                    const ShieldMaterial& material, Response response = kDefaultResponse);
 
 // The thickness (cm) of `material` that lets through `transmission` (0..1)
 // of the unshielded response, with build-up (`broad`) or uncollided only,

@@ -63,7 +63,7 @@ struct DetectorDose {
 };
 
 struct VolumeDoseResult {
-    Response response = Response::kTissue;
+    Response response = kDefaultResponse;
     double tolerance = kDefaultVolumeTolerance;
     std::vector<DetectorDose> detectors;
     std::vector<PhotonSource> sources;  // per source: its lines and the nuclides that gave them

@@ -80,7 +80,7 @@ struct VolumeModel {
     ShieldMaterial medium;  // air at its nominal density unless changed
     BuildupChoice buildup;  // automatic (the rule of buildup_choice.h), none or a material
     ShieldMaterial buildupMaterial;  // for kMaterial
-    Response response = Response::kTissue;
+    Response response = kDefaultResponse;
     std::vector<Vec3> detectors;
     std::vector<std::string> detectorLabels;  // for messages, parallel to detectors (may be empty)
     double tolerance = kDefaultVolumeTolerance;

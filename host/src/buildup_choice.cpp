@@ -1,5 +1,6 @@
 #include "buildup_choice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "coherent_free_attenuation.h"
 #include "units.h"
 
 namespace radphys::host {
@@ -114,6 +116,14 @@ double EquivalentAtomicNumber(const RadphysLibrary& lib, const ShieldMaterial& m
 }
 
 const GpMaterial& GpParametersFor(const RadphysLibrary& lib, const ShieldMaterial& m, std::string* how) {
+    // The standard's concrete, given by its composition, has the standard's
+    // concrete factors (stored with the coefficient row of NIST's concrete).
+    if (m.hostRow == kConcreteAnsRow) {
+        if (const GpMaterial* own = FindGpMaterial(kConcreteNistRow)) {
+            if (how) *how = "GP data of " + own->name;
+            return *own;
+        }
+    }
     if (m.components.size() == 1) {
         if (const GpMaterial* own = FindGpMaterial(m.components.front().row)) {
             if (how) *how = "GP data of " + own->name;
@@ -177,6 +187,24 @@ const GpMaterial& GpParametersFor(const RadphysLibrary& lib, const ShieldMateria
     }
     if (how) *how = it->second->how;
     return it->second->material;
+}
+
+}  // namespace radphys::host
+
+namespace radphys::host {
+
+double BroderBuildup(const std::vector<RayStretch>& stretches, double energyEv, bool* extrapolated, bool* beyond) {
+    double depth = 0, b = 1;
+    for (const RayStretch& s : stretches) {
+        const double before = depth;
+        depth += s.mfp;
+        if (!s.gp || !(s.mfp > 0)) continue;
+        const double to = std::min(depth, kBuildupMaxDepthMfp), from = std::min(before, kBuildupMaxDepthMfp);
+        b += GpBuildup(*s.gp, energyEv, to) - (from > 0 ? GpBuildup(*s.gp, energyEv, from) : 1.0);
+    }
+    if (extrapolated) *extrapolated = depth > kGpMaxDepthMfp;
+    if (beyond) *beyond = depth > kBuildupMaxDepthMfp;
+    return std::max(b, 1.0);
 }
 
 }  // namespace radphys::host

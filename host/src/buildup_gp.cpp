@@ -79,10 +79,30 @@ const GpMaterial* FindGpMaterial(int32_t row) {
     return nullptr;
 }
 
+namespace {
+
+double FittedK(const data::GpRecord& p, double x) {
+    const double t2 = std::tanh(-2.0);
+    return p.c * std::pow(x, p.a) + p.d * (std::tanh(x / p.X - 2.0) - t2) / (1.0 - t2);
+}
+
+}  // namespace
+
+double GpK(const data::GpRecord& p, double x) {
+    if (x <= kGpMaxDepthMfp) return FittedK(p, x);
+    constexpr double kFrom = 35.0;
+    const double k35 = FittedK(p, kFrom), k40 = FittedK(p, kGpMaxDepthMfp);
+    // Equal to rounding: the factor's growth per mfp stays as it is.
+    if (std::fabs(k40 - k35) <= 1e-12 * std::fabs(k40)) return k40;
+    const double xi = (std::pow(x / kFrom, 0.1) - 1.0) / (std::pow(kGpMaxDepthMfp / kFrom, 0.1) - 1.0);
+    const double ratio = k35 != 1.0 ? (k40 - 1.0) / (k35 - 1.0) : -1.0;
+    if (ratio >= 0.0 && ratio <= 1.0) return 1.0 + (k35 - 1.0) * std::pow(ratio, xi);
+    return k35 * std::pow(k40 / k35, std::pow(xi, 0.8));
+}
+
 double GpFormula(const data::GpRecord& p, double x) {
     if (x <= 0) return 1.0;
-    const double t2 = std::tanh(-2.0);
-    const double k = p.c * std::pow(x, p.a) + p.d * (std::tanh(x / p.X - 2.0) - t2) / (1.0 - t2);
+    const double k = GpK(p, x);
     if (std::fabs(k - 1.0) < 1e-9) return 1.0 + (p.b - 1.0) * x;
     return 1.0 + (p.b - 1.0) * (std::pow(k, x) - 1.0) / (k - 1.0);
 }
@@ -177,11 +197,18 @@ BuildupReading ReadBuildup(const RadphysLibrary& lib, const GpMaterial& m, doubl
         return r;
     }
     double depth = mfp;
-    if (depth > kGpMaxDepthMfp) {
-        depth = kGpMaxDepthMfp;
+    r.extrapolated = depth > kGpMaxDepthMfp;
+    if (depth > kBuildupMaxDepthMfp) {
+        depth = kBuildupMaxDepthMfp;
         r.beyondData = true;
     }
-    r.factor = lib.GETBUILDUP(energyEv, depth);
+    r.factor = lib.GETBUILDUP(energyEv, std::min(depth, kGpMaxDepthMfp));
+    if (r.extrapolated && r.factor > 0) {
+        // The table ends with the fit. Beyond it the factor read at 40 mfp
+        // grows as Harima's extrapolation does: continuous at 40 mfp with
+        // what the library gives there.
+        r.factor *= GpBuildup(m, energyEv, depth) / GpBuildup(m, energyEv, kGpMaxDepthMfp);
+    }
     if (!(r.factor > 0)) {
         throw std::runtime_error("the library could not read the build-up factor of " + m.name + " (GETBUILDUP returned " +
                                  std::to_string(r.factor) + ")");

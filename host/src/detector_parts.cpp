@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "dose_response.h"
 #include "host_error.h"
 #include "point_kernel.h"
 #include "result_units.h"
@@ -101,9 +102,17 @@ void KeepPart(VolumeModel& m, const DetectorPart& p) {
     }
 }
 
+std::vector<std::string> ModelCsvColumns(Response r) {
+    // The rate columns name the response as well as its unit: Sv/h alone
+    // does not say whether H*(10), effective dose or tissue kerma.
+    const std::string rate = std::string(ResponseKey(r)) + "_" + ResponseUnit(r);
+    return {"x_cm", "y_cm", "z_cm", "tolerance", "uncollided_" + rate, "total_" + rate};
+}
+
 std::string ModelCsvHeader(Response r) {
-    const std::string unit = ResponseUnit(r);
-    return "x_cm,y_cm,z_cm,tolerance,uncollided_" + unit + ",total_" + unit;
+    std::string header;
+    for (const std::string& column : ModelCsvColumns(r)) header += (header.empty() ? "" : ",") + column;
+    return header;
 }
 
 std::string MergeModelParts(const VolumeModel& m, const std::vector<std::pair<std::string, std::string>>& texts) {

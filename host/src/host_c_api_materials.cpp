@@ -3,7 +3,11 @@
 #include <stdexcept>
 
 #include "c_api_guard.h"
+#include "coherent_free_attenuation.h"
+#include "host_error.h"
 #include "library.h"
+#include "point_kernel.h"
+#include "units.h"
 #include "material_composition.h"
 #include "material_resolver.h"
 
@@ -64,5 +68,26 @@ int32_t rphost_shield_material(const char* text, double density, int32_t* rows, 
             fractions[k] = m.material.components[static_cast<size_t>(k)].massFraction;
         }
         return n;
+    });
+}
+
+int32_t rphost_mu_rho_no_coherent(const char* text, double energy_ev, double* value, char* message,
+                                  int32_t message_capacity) {
+    return Guarded(message, message_capacity, [&]() -> int32_t {
+        if (!text) throw InputError("no material given");
+        if (!value) throw std::invalid_argument("no place for the value");
+        const RadphysLibrary* lib = ActiveLibrary();
+        if (!lib || !lib->GETELEM_ATTEN) throw std::runtime_error("libradphys.so is not bound, or lacks GETELEM_ATTEN");
+        if (!(energy_ev > 0) || !(energy_ev <= 2e7))
+            throw InputError("the energy must lie above 0 and at most 20 MeV, not " + FormatNumber(energy_ev) + " eV");
+        const ResolvedMaterial typed = ResolveMaterial(text);
+        ShieldMaterial m;
+        m.components = typed.components;
+        m.hostRow = typed.hostRow;
+        m.density = 1;
+        const std::optional<double> mu = CoherentFreeAttenuation(*lib, m, energy_ev);
+        if (!mu) throw InputError(FormatNumber(energy_ev) + " eV lies below the tables of " + typed.description);
+        *value = *mu;
+        return RPHOST_OK;
     });
 }

@@ -13,6 +13,7 @@
 #include "library.h"
 #include "model_file.h"
 #include "model_json.h"
+#include "source_notes.h"
 #include "volume_dose.h"
 
 namespace radphys::host {
@@ -21,6 +22,7 @@ namespace {
 struct ModelState {
     VolumeDoseResult result;
     std::vector<double> grid[3];  // the detector grid's axes, empty for a list
+    std::vector<std::string> notes;
     bool ran = false;
 };
 
@@ -55,6 +57,7 @@ extern "C" int32_t rphost_model_run(const char* text, const char* name, int32_t 
         state().grid[0] = m.gridX;
         state().grid[1] = m.gridY;
         state().grid[2] = m.gridZ;
+        state().notes = VolumeModelNotes(m, state().result);
         state().ran = true;
         return static_cast<int32_t>(state().result.detectors.size());
     });
@@ -111,6 +114,8 @@ extern "C" int32_t rphost_model_run_part(const char* text, const char* name, int
         VolumeModel m = ParseModel(lib, text, name ? name : "model");
         KeepPart(m, PartOf(m.detectors.size(), part, parts));
         state().result = VolumeDose(lib, m, threads);
+        state().notes = VolumeModelNotes(m, state().result);
+        state().grid[0] = state().grid[1] = state().grid[2] = {};
         state().ran = true;
         return static_cast<int32_t>(state().result.detectors.size());
     });
@@ -145,5 +150,32 @@ extern "C" int32_t rphost_model_grid_axis(int32_t axis, double* values, int32_t 
         }
         for (size_t k = 0; k < v.size(); ++k) values[k] = v[k];
         return static_cast<int32_t>(v.size());
+    });
+}
+
+extern "C" int32_t rphost_model_response(char* key, int32_t key_capacity, char* description,
+                                         int32_t description_capacity, char* message, int32_t capacity) {
+    return Guarded(message, capacity, [&]() -> int32_t {
+        if (!state().ran) throw InputError("no model has been run");
+        WriteText(ResponseKey(state().result.response), key, key_capacity);
+        WriteText(ResponseDescription(state().result.response), description, description_capacity);
+        return RPHOST_OK;
+    });
+}
+
+extern "C" int32_t rphost_model_note_count(void) {
+    return state().ran ? static_cast<int32_t>(state().notes.size()) : 0;
+}
+
+extern "C" int32_t rphost_model_note(int32_t index, char* text, int32_t text_capacity, char* message,
+                                     int32_t capacity) {
+    return Guarded(message, capacity, [&]() -> int32_t {
+        const std::vector<std::string>& notes = state().notes;
+        if (!state().ran || index < 0 || static_cast<size_t>(index) >= notes.size()) {
+            WriteText("no note " + std::to_string(index) + " on the last model run", message, capacity);
+            return RPHOST_OUT_OF_RANGE;
+        }
+        WriteText(notes[static_cast<size_t>(index)], text, text_capacity);
+        return RPHOST_OK;
     });
 }

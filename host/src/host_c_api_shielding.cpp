@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@
 #include "photon_source.h"
 #include "point_kernel.h"
 #include "shield_thickness.h"
+#include "source_notes.h"
 
 namespace radphys::host {
 namespace {
@@ -37,7 +39,7 @@ struct DoseSetup {
     int32_t mediumRow = 122;
     double mediumDensity = 0;
     int32_t buildup = RPHOST_BUILDUP_AUTO;
-    int32_t response = RPHOST_RESPONSE_TISSUE;
+    int32_t response = RPHOST_RESPONSE_H10;
     bool daughters = true;
 };
 
@@ -45,6 +47,7 @@ struct DoseState {
     DoseSetup setup;
     PhotonSource source;
     DoseResult result;
+    std::vector<std::string> notes;
 };
 
 DoseState& state() {
@@ -61,13 +64,22 @@ const RadphysLibrary& library() {
     return *lib;
 }
 
+// The C codes of the responses, in the order of their RPHOST_RESPONSE_* values.
+constexpr Response kResponseCodes[] = {Response::kTissue,        Response::kAirKerma,      Response::kExposure,
+                                       Response::kH10,           Response::kEffectiveAP,   Response::kEffectivePA,
+                                       Response::kEffectiveLLAT, Response::kEffectiveRLAT, Response::kEffectiveROT,
+                                       Response::kEffectiveISO};
+
 Response responseOf(int32_t code) {
-    switch (code) {
-        case RPHOST_RESPONSE_TISSUE: return Response::kTissue;
-        case RPHOST_RESPONSE_AIR_KERMA: return Response::kAirKerma;
-        case RPHOST_RESPONSE_EXPOSURE: return Response::kExposure;
+    if (code >= 0 && static_cast<size_t>(code) < std::size(kResponseCodes)) return kResponseCodes[code];
+    throw InputError("unknown response " + std::to_string(code) + " (" + ResponseChoices() + ")");
+}
+
+int32_t codeOf(Response r) {
+    for (size_t k = 0; k < std::size(kResponseCodes); ++k) {
+        if (kResponseCodes[k] == r) return static_cast<int32_t>(k);
     }
-    throw InputError("unknown response " + std::to_string(code) + " (tissue, air-kerma or exposure)");
+    return RPHOST_RESPONSE_H10;
 }
 
 std::optional<double> densityOrNominal(double density) {
@@ -101,6 +113,8 @@ Geometry geometryOf(const RadphysLibrary& lib, const DoseSetup& s) {
         g.buildup = {BuildupChoice::kAuto, 0};
     } else if (s.buildup == RPHOST_BUILDUP_NONE) {
         g.buildup = {BuildupChoice::kNone, 0};
+    } else if (s.buildup == RPHOST_BUILDUP_BRODER) {
+        g.buildup = {BuildupChoice::kBroder, 0};
     } else {
         g.buildup = {BuildupChoice::kMaterial, s.buildup};
     }
@@ -118,6 +132,35 @@ PhotonSource sourceOf(const RadphysLibrary& lib, const DoseSetup& s) {
 using namespace radphys::host;
 
 extern "C" {
+
+int32_t rphost_response_code(const char* name, int32_t* code, char* key, int32_t key_capacity, char* description,
+                             int32_t description_capacity, char* unit, int32_t unit_capacity, char* message,
+                             int32_t capacity) {
+    return Guarded(message, capacity, [&]() -> int32_t {
+        if (!name || !code) throw std::invalid_argument("no response name or no place for its code");
+        const std::optional<Response> r = ResponseFromName(name);
+        if (!r) throw InputError(std::string("response '") + name + "' is not one of " + ResponseChoices());
+        *code = codeOf(*r);
+        WriteText(ResponseKey(*r), key, key_capacity);
+        WriteText(ResponseDescription(*r), description, description_capacity);
+        WriteText(ResponseUnit(*r), unit, unit_capacity);
+        return RPHOST_OK;
+    });
+}
+
+int32_t rphost_dose_note_count(void) { return static_cast<int32_t>(state().notes.size()); }
+
+int32_t rphost_dose_note(int32_t index, char* text, int32_t text_capacity, char* message, int32_t capacity) {
+    return Guarded(message, capacity, [&]() -> int32_t {
+        const std::vector<std::string>& notes = state().notes;
+        if (index < 0 || static_cast<size_t>(index) >= notes.size()) {
+            WriteText("no note " + std::to_string(index) + " on the result", message, capacity);
+            return RPHOST_OUT_OF_RANGE;
+        }
+        WriteText(notes[static_cast<size_t>(index)], text, text_capacity);
+        return RPHOST_OK;
+    });
+}
 
 int32_t rphost_dose_reset(char* message, int32_t capacity) {
     return Guarded(message, capacity, [&]() -> int32_t {
@@ -183,6 +226,11 @@ int32_t rphost_dose_run(char* message, int32_t capacity) {
         CheckGeometry(g);
         st.source = sourceOf(lib, st.setup);
         st.result = PointKernelDose(lib, st.source.lines, g);
+        st.notes = SourceNotes(st.source);
+        double below = 0;
+        for (const LineDose& d : st.result.lines) below += d.belowResponseData ? d.photonsPerSecond : 0;
+        const std::string note = BelowResponseNote(g.response, st.result.linesBelowResponseData, below);
+        if (!note.empty()) st.notes.push_back(note);
         return static_cast<int32_t>(st.result.lines.size());
     });
 }
@@ -314,7 +362,7 @@ int32_t rphost_buildup_factor(int32_t row, double energy_ev, double depth_mfp, d
         const RadphysLibrary& lib = library();
         LoadBuildupTable(lib, *m);
         WriteFinite(factor, ReadBuildup(lib, *m, energy_ev, depth_mfp).factor, "the build-up factor");
-        WriteFinite(gp, GpBuildup(*m, energy_ev, std::min(depth_mfp, kGpMaxDepthMfp)), "the GP build-up factor");
+        WriteFinite(gp, GpBuildup(*m, energy_ev, std::min(depth_mfp, kBuildupMaxDepthMfp)), "the GP build-up factor");
         return RPHOST_OK;
     });
 }

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "chemical_formula.h"
+#include "coherent_free_attenuation.h"
 #include "host_error.h"
 #include "shown_text.h"
 #include "material_densities.h"
@@ -109,19 +110,23 @@ ResolvedMaterial single(const std::string& raw) {
     if (text.empty()) throw InputError("no material given");
     const std::optional<int32_t> row = FindMaterialRow(text);
     if (row && *row < 1) throw InputError("material row " + std::to_string(*row) + ": rows start at 1");
+    if (row && *row == kConcreteAnsRow) {
+        ResolvedMaterial m{DescribeMaterialRow(*row), ConcreteAnsComposition(), kConcreteAnsDensity, kConcreteAnsRow};
+        return m;
+    }
     if (row && *row >= kFirstCompoundRow) {
-        ResolvedMaterial m{DescribeMaterialRow(*row), {{*row, 1.0}}, NominalDensity(*row).value_or(0.0)};
+        ResolvedMaterial m{DescribeMaterialRow(*row), {{*row, 1.0}}, NominalDensity(*row).value_or(0.0), 0};
         return m;
     }
     if (const EngineeringMaterial* e = findEngineering(lowerWithout(text))) {
-        ResolvedMaterial m{e->description, e->elements, e->density};
+        ResolvedMaterial m{e->description, e->elements, e->density, 0};
         return m;
     }
     // "PB" would read as phosphorus boride and "CU" as uranium carbide: a
     // capitalised element symbol is refused, with the element it may mean.
     if (const std::optional<std::string> trap = CapitalisedSymbolTrap(text)) throw InputError(*trap);
     if (IsCompoundFormula(text)) return fromFormula(text);
-    if (row) return {DescribeMaterialRow(*row), {{*row, 1.0}}, NominalDensity(*row).value_or(0.0)};
+    if (row) return {DescribeMaterialRow(*row), {{*row, 1.0}}, NominalDensity(*row).value_or(0.0), 0};
     if (!text.empty() && std::isupper(static_cast<unsigned char>(text[0]))) {
         // Read as a formula, so that its fault is named: "Xy2", "Ca(OH2".
         try {

@@ -22,7 +22,11 @@ ResolvedShieldMaterial ResolveShieldMaterial(const RadphysLibrary& lib, const st
     out.reading = typed.description;
     out.nominalDensity = !density;
     try {
-        if (typed.components.size() == 1 && typed.components[0].massFraction == 1.0) {
+        if (typed.hostRow) {
+            // A material of the hosts' own (the standard's concrete): its row
+            // carries its attenuation, build-up data and nominal density.
+            out.material = MaterialOfRow(lib, typed.hostRow, density);
+        } else if (typed.components.size() == 1 && typed.components[0].massFraction == 1.0) {
             // A named row keeps its own name and build-up data ("lead").
             const std::optional<double> rho =
                 density ? density : (typed.nominalDensity > 0 ? std::optional<double>(typed.nominalDensity) : std::nullopt);

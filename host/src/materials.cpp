@@ -57,7 +57,14 @@ const Compound kCompounds[] = {
     {129, "breast", "", "breast tissue (ICRU-44)", 1.02},
     {130, "c552", "", "C-552 air-equivalent plastic", 1.76},
     {131, "concrete_barite", "barite-concrete", "barite concrete (type BA)", 3.35},
-    {132, "concrete", "ordinary-concrete", "ordinary concrete", 2.3},
+    // Two ordinary concretes: NIST's (the library's row 132) and the one of
+    // ANSI/ANS-6.4.3, which its build-up factors and the published benchmark
+    // problems use (a host row: its composition and the standard's mu/rho).
+    // Plain "concrete" is the standard's: its mu/rho is the one that goes
+    // with the build-up factors, and some 2 % lower than NIST's between 0.4
+    // and 3 MeV, so it never gives the lower dose rate. Every result names
+    // the concrete it used.
+    {132, "concrete-nist", "nist-concrete", "ordinary concrete of NIST", 2.3},
     {133, "eye", "eye-lens", "eye lens (ICRU-44)", 1.07},
     {134, "gafchromic", "", "radiochromic film sensor layer (Gafchromic)", 1.3},
     {135, "pyrex", "borosilicate-glass", "borosilicate glass (Pyrex)", 2.23},
@@ -80,7 +87,10 @@ const Compound kCompounds[] = {
     {152, "tissue4", "", "soft tissue, ICRU four-component", 1.0},
     {153, "tissue", "soft-tissue", "soft tissue (ICRU-44)", 1.06},
     {154, "water", "", "liquid water (H2O)", 1.0},
+    {200, "concrete-ans", "concrete", "ordinary concrete of ANSI/ANS-6.4.3", 2.3},
 };
+// Rows above the library's last (154) exist only in the hosts.
+constexpr int32_t kLastLibraryRow = 154;
 
 // Lower case, without the separators that may be forgiven: "Lead glass",
 // "lead_glass" and "lead-glass" are one name. Empty when a separator stands
@@ -138,7 +148,8 @@ std::optional<int32_t> FindMaterialRow(const std::string& text) {
 
 std::string DescribeMaterialRow(int32_t row) {
     for (const MaterialRow& m : MaterialRows())
-        if (m.row == row) return m.description + " (" + m.key + ", row " + std::to_string(row) + ")";
+        if (m.row == row)
+            return m.description + " (" + m.key + (row > kLastLibraryRow ? "" : ", row " + std::to_string(row)) + ")";
     return "row " + std::to_string(row);
 }
 

@@ -628,6 +628,11 @@ VolumeModel ParseModel(const RadphysLibrary& lib, const std::string& text, const
             const std::string t = Text(p, b, "buildup");
             if (t == "none") {
                 m.buildup = {BuildupChoice::kNone, 0};
+            } else if (t == "broder") {
+                // Broder's rule needs the bodies in their order along each
+                // ray; the volume integration does not follow it yet.
+                p.fail(b, "buildup: broder is offered by radphys dose and shielded_dose_rate (slab layers); a "
+                          "model takes auto, none or a material");
             } else if (t != "auto") {
                 // Any material: one without GP data of its own (a mixture, a
                 // steel) takes GP parameters by its equivalent atomic number.
@@ -644,14 +649,10 @@ VolumeModel ParseModel(const RadphysLibrary& lib, const std::string& text, const
         }
         if (const YAML::Node r = root["response"]) {
             const std::string t = Text(p, r, "response");
-            if (t == "tissue") {
-                m.response = Response::kTissue;
-            } else if (t == "air-kerma") {
-                m.response = Response::kAirKerma;
-            } else if (t == "exposure") {
-                m.response = Response::kExposure;
+            if (const std::optional<Response> named = ResponseFromName(t)) {
+                m.response = *named;
             } else {
-                p.fail(r, "response: '" + ShownText(t) + "' is not one of tissue, air-kerma, exposure");
+                p.fail(r, "response: '" + ShownText(t) + "' is not one of " + ResponseChoices());
             }
         }
         if (const YAML::Node t = root["tolerance"]) {

@@ -7,6 +7,7 @@
 
 #include "buildup_choice.h"
 #include "buildup_gp.h"
+#include "coherent_free_attenuation.h"
 #include "finite_results.h"
 #include "host_error.h"
 #include "material_densities.h"
@@ -25,6 +26,9 @@ constexpr double kMetreCm = 100.0;
 constexpr double kAirKermaFactor = 1.602176634e-19 * 1000.0 * 3600.0;
 // Air kerma per roentgen: W/e = 33.97 J/C times 2.58e-4 C/kg.
 constexpr double kGrayPerRoentgen = 33.97 * 2.58e-4;
+// pSv cm2 per photon/cm2 to Sv/h per photon/cm2/s.
+constexpr double kSievertPerPicosievert = 1e-12;
+constexpr double kSecondsPerHour = 3600.0;
 // Components of one mixture: the shield export's own capacity.
 constexpr size_t kMaxComponents = 99;
 // The coefficient codes GETELEM_ATTEN returns for an energy outside a row.
@@ -52,6 +56,7 @@ std::optional<double> MassAttenuation(const RadphysLibrary& lib, const ShieldMat
 }
 
 double ResponsePerFluence(const RadphysLibrary& lib, Response r, double energyEv) {
+    if (UsesDoseCoefficients(r)) return DoseCoefficientPSvCm2(r, energyEv) * kSievertPerPicosievert * kSecondsPerHour;
     const double muEn = r == Response::kTissue ? lib.GETABSORB(energyEv) : lib.GETEXPOSURE(energyEv);
     if (!(muEn >= 0)) {
         throw std::runtime_error("no energy-absorption coefficient at " + FormatNumber(energyEv / 1000.0) + " keV");
@@ -65,11 +70,26 @@ double ResponsePerFluence(const RadphysLibrary& lib, Response r, double energyEv
             return energyEv * muEn * kAirKermaFactor;
         case Response::kExposure:
             return energyEv * muEn * kAirKermaFactor / kGrayPerRoentgen;
+        default:
+            break;
     }
     return 0;
 }
 
 ShieldMaterial MaterialOfRow(const RadphysLibrary& lib, int32_t row, std::optional<double> density) {
+    if (row == kConcreteAnsRow) {
+        // The standard's concrete: its composition, the standard's density,
+        // its own coherent-free mu/rho and the GP factors of concrete.
+        ShieldMaterial m;
+        m.components = ConcreteAnsComposition();
+        m.density = density ? *density : kConcreteAnsDensity;
+        if (!(m.density > 0) || !std::isfinite(m.density)) {
+            throw InputError("the density of " + RowName(row) + " must be positive (g/cm3)");
+        }
+        m.name = "concrete-ans";
+        m.hostRow = kConcreteAnsRow;
+        return m;
+    }
     if (!RowHasData(lib, row)) {
         throw InputError("no attenuation data for " + RowName(row) + " (rows 1..92 and 120..154 have them)");
     }
@@ -82,7 +102,7 @@ ShieldMaterial MaterialOfRow(const RadphysLibrary& lib, int32_t row, std::option
     }
     m.density = *rho;
     const GpMaterial* gp = FindGpMaterial(row);
-    m.name = gp ? gp->name : RowName(row);
+    m.name = row == kConcreteNistRow ? "concrete-nist" : gp ? gp->name : RowName(row);
     return m;
 }
 
@@ -91,8 +111,18 @@ ShieldMaterial MixtureOf(const RadphysLibrary& lib, const std::vector<MaterialCo
     if (components.empty()) throw InputError("a mixture needs at least one component");
     if (components.size() > kMaxComponents) throw InputError("a mixture may have at most 99 components");
     if (!(density > 0) || !std::isfinite(density)) throw InputError("the density of a mixture must be positive (g/cm3)");
-    double sum = 0;
+    // The standard's concrete enters a mixture by its elements.
+    std::vector<MaterialComponent> expanded;
     for (const MaterialComponent& c : components) {
+        if (c.row != kConcreteAnsRow) {
+            expanded.push_back(c);
+            continue;
+        }
+        for (const MaterialComponent& e : ConcreteAnsComposition()) expanded.push_back({e.row, c.massFraction * e.massFraction});
+    }
+    if (expanded.size() > kMaxComponents) throw InputError("a mixture may have at most 99 components");
+    double sum = 0;
+    for (const MaterialComponent& c : expanded) {
         if (!RowHasData(lib, c.row)) {
             throw InputError("no attenuation data for " + RowName(c.row) + " (rows 1..92 and 120..154 have them)");
         }
@@ -103,7 +133,7 @@ ShieldMaterial MixtureOf(const RadphysLibrary& lib, const std::vector<MaterialCo
     }
     if (!(sum > 0)) throw InputError("the mass fractions of a mixture must not all be 0");
     ShieldMaterial m;
-    for (const MaterialComponent& c : components) m.components.push_back({c.row, c.massFraction / sum});
+    for (const MaterialComponent& c : expanded) m.components.push_back({c.row, c.massFraction / sum});
     m.density = density;
     m.name = "mixture";
     return m;
@@ -116,16 +146,22 @@ ShieldMaterial DryAir(const RadphysLibrary& lib) {
 
 const char* ResponseUnit(Response r) {
     switch (r) {
-        case Response::kTissue: return "Sv/h";
         case Response::kAirKerma: return "Gy/h";
         case Response::kExposure: return "R/h";
+        default: return "Sv/h";
     }
-    return "";
 }
 
 const char* ResponseName(Response r) {
     switch (r) {
-        case Response::kTissue: return "tissue dose rate";
+        case Response::kH10: return "H*(10) rate";
+        case Response::kEffectiveAP: return "effective dose rate (AP)";
+        case Response::kEffectivePA: return "effective dose rate (PA)";
+        case Response::kEffectiveLLAT: return "effective dose rate (LLAT)";
+        case Response::kEffectiveRLAT: return "effective dose rate (RLAT)";
+        case Response::kEffectiveROT: return "effective dose rate (ROT)";
+        case Response::kEffectiveISO: return "effective dose rate (ISO)";
+        case Response::kTissue: return "tissue kerma rate";
         case Response::kAirKerma: return "air kerma rate";
         case Response::kExposure: return "exposure rate";
     }
@@ -158,6 +194,7 @@ BuildupChoice ResolveBuildup(const Geometry& g, std::string& reason) {
             reason = "as asked";
             return g.buildup;
         case BuildupChoice::kAuto:
+        case BuildupChoice::kBroder:
             break;
     }
     bool anything = !g.vacuum;
@@ -166,7 +203,9 @@ BuildupChoice ResolveBuildup(const Geometry& g, std::string& reason) {
         reason = "nothing between source and detector";
         return {BuildupChoice::kNone, 0};
     }
-    reason = "for each line, the material with the largest share of its mean free paths";
+    reason = g.buildup.kind == BuildupChoice::kBroder
+                 ? "each layer adds its own material's growth over the depths where it sits"
+                 : "for each line, the material with the largest share of its mean free paths";
     return g.buildup;
 }
 
@@ -194,17 +233,18 @@ DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLi
     ShieldMaterial named;
     const GpMaterial* namedGp = nullptr;
     if (choice.kind == BuildupChoice::kMaterial) {
-        if (!RowHasData(lib, choice.row)) {
+        if (choice.row != kConcreteAnsRow && !RowHasData(lib, choice.row)) {
             throw InputError("no attenuation data for " + RowName(choice.row) + " to take build-up factors from");
         }
-        named.components = {{choice.row, 1.0}};
-        named.density = 1;
-        named.name = RowName(choice.row);
+        named = MaterialOfRow(lib, choice.row, 1.0);
+        if (choice.row != kConcreteAnsRow && choice.row != kConcreteNistRow) named.name = RowName(choice.row);
         std::string how;
         namedGp = &GpParametersFor(lib, named, &how);
         if (how.rfind("equivalent", 0) == 0) result.buildupReason += ": " + how;
     }
     const double fluencePerPhoton = 1.0 / (4.0 * kPi * g.distanceCm * g.distanceCm);
+    std::string broderName = "Broder's rule over ";
+    for (size_t k = 0; k < onRay.size(); ++k) broderName += (k ? " then " : "") + onRay[k]->name;
 
     // First the depths and uncollided rates, and whose factor each line takes.
     std::vector<const GpMaterial*> lineGp;
@@ -216,13 +256,15 @@ DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLi
         double mfp = 0, largest = -1;
         size_t holder = 0;
         bool stopped = false;
+        std::vector<RayStretch> stretches;
         for (size_t k = 0; k < onRay.size(); ++k) {
-            const std::optional<double> muRho = MassAttenuation(lib, *onRay[k], line.energyEv);
+            const std::optional<double> muRho = CoherentFreeAttenuation(lib, *onRay[k], line.energyEv);
             if (!muRho) {
                 stopped = true;
                 break;
             }
             const double part = onRay[k]->density * lengths[k] * *muRho;
+            if (choice.kind == BuildupChoice::kBroder) stretches.push_back({&GpParametersFor(lib, *onRay[k]), part});
             mfp += part;
             if (part > largest) {
                 largest = part;
@@ -243,11 +285,30 @@ DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLi
             if (!std::isfinite(mfp))
                 RequireFiniteResult(mfp, "the depth at " + FormatNumber(line.energyEv / 1000.0) + " keV (mfp)");
             d.mfp = mfp;
+            if (BelowResponseData(g.response, line.energyEv)) {
+                d.belowResponseData = true;
+                ++result.linesBelowResponseData;
+            }
             d.uncollided = line.photonsPerSecond * fluencePerPhoton * std::exp(-mfp) *
                            ResponsePerFluence(lib, g.response, line.energyEv);
-            if (namedGp) {
+            if (choice.kind == BuildupChoice::kBroder && !onRay.empty()) {
+                bool extrapolated = false, beyond = false;
+                d.buildup = BroderBuildup(stretches, line.energyEv, &extrapolated, &beyond);
+                d.extrapolatedBuildup = extrapolated && !beyond;
+                d.beyondBuildupData = beyond;
+                result.linesExtrapolatedBuildup += d.extrapolatedBuildup;
+                result.linesBeyondBuildupData += beyond;
+                // Below every layer's lowest GP energy no layer adds anything.
+                bool anyData = false;
+                for (const RayStretch& st : stretches) anyData = anyData || line.energyEv >= st.gp->firstEnergyEv();
+                d.belowBuildupData = !anyData;
+                result.linesBelowBuildupData += !anyData;
+                name = broderName;
+            } else if (namedGp) {
                 gp = namedGp;
-                name = namedGp->name;
+                // Both concretes take the standard's concrete factors; the
+                // result names the concrete that was asked for.
+                name = choice.row == kConcreteAnsRow || choice.row == kConcreteNistRow ? named.name : namedGp->name;
             } else if (choice.kind == BuildupChoice::kAuto && !onRay.empty()) {
                 std::string how;
                 gp = &GpParametersFor(lib, *onRay[holder], &how);
@@ -272,6 +333,8 @@ DoseResult PointKernelDose(const RadphysLibrary& lib, const std::vector<PhotonLi
             d.buildup = b.factor;
             d.belowBuildupData = b.belowData;
             d.beyondBuildupData = b.beyondData;
+            d.extrapolatedBuildup = b.extrapolated;
+            result.linesExtrapolatedBuildup += b.extrapolated && !b.beyondData;
             result.linesBelowBuildupData += b.belowData;
             result.linesBeyondBuildupData += b.beyondData;
         }

@@ -12,6 +12,7 @@
 
 #include "buildup_choice.h"
 #include "buildup_gp.h"
+#include "coherent_free_attenuation.h"
 #include "host_error.h"
 #include "units.h"
 
@@ -135,15 +136,16 @@ struct Scratch {
 };
 
 // The depth grid of the build-up tables: uniform in sqrt(depth) from 0 to
-// 40 mfp, dense near the surface where the factor bends most (steps of 0.3
-// mfp at 40 mfp, 0.04 at 1 mfp, 0.004 at 0.01 mfp), and found without a
-// search: the node below x is floor(sqrt(x) / step).
-constexpr int kDepthNodes = 320;
-const double kRootStep = std::sqrt(kGpMaxDepthMfp) / (kDepthNodes - 1);
+// 100 mfp (the fit to 40, Harima's extrapolation beyond), dense near the
+// surface where the factor bends most (steps of 0.4 mfp at 100 mfp, 0.25 at
+// 40, 0.04 at 1 mfp, 0.004 at 0.01 mfp), and found without a search: the node
+// below x is floor(sqrt(x) / step).
+constexpr int kDepthNodes = 506;
+const double kRootStep = std::sqrt(kBuildupMaxDepthMfp) / (kDepthNodes - 1);
 
 double Interpolate(const std::vector<double>& depths, const double* table, double x) {
     const double u = std::sqrt(x) / kRootStep;
-    if (!(u < kDepthNodes - 1)) return table[kDepthNodes - 1];  // deeper than 40 mfp: the factor there
+    if (!(u < kDepthNodes - 1)) return table[kDepthNodes - 1];  // deeper than 100 mfp: the factor there
     const size_t lo = static_cast<size_t>(u);
     const double f = (x - depths[lo]) / (depths[lo + 1] - depths[lo]);
     return table[lo] + f * (table[lo + 1] - table[lo]);
@@ -526,7 +528,7 @@ DetectorDose ComputeDetector(const Prepared& g, const std::vector<PreparedSource
 
 std::vector<double> BuildupColumn(const GpMaterial& gp, double energyEv, const std::vector<double>& depths) {
     std::vector<double> col(depths.size(), 1.0);
-    for (size_t k = 0; k < depths.size(); ++k) col[k] = GpBuildup(gp, energyEv, std::min(depths[k], kGpMaxDepthMfp));
+    for (size_t k = 0; k < depths.size(); ++k) col[k] = GpBuildup(gp, energyEv, std::min(depths[k], kBuildupMaxDepthMfp));
     return col;
 }
 
@@ -585,7 +587,7 @@ VolumeDoseResult VolumeDose(const RadphysLibrary& lib, const VolumeModel& m, int
     }
     if (m.buildup.kind != BuildupChoice::kNone) {
         for (int k = 0; k < kDepthNodes; ++k) g.depths.push_back(std::pow(k * kRootStep, 2));
-        g.depths.back() = kGpMaxDepthMfp;
+        g.depths.back() = kBuildupMaxDepthMfp;
     }
 
     const size_t K = g.bodies.size();
@@ -607,7 +609,7 @@ VolumeDoseResult VolumeDose(const RadphysLibrary& lib, const VolumeModel& m, int
             p.emission.push_back(lines.lines[e].photonsPerSecond * ResponsePerFluence(lib, m.response, energy) / (4 * kPi));
             for (size_t k = 0; k <= K; ++k) {
                 if (k == K && m.vacuum) continue;
-                const std::optional<double> mu = MassAttenuation(lib, *materials[k], energy);
+                const std::optional<double> mu = CoherentFreeAttenuation(lib, *materials[k], energy);
                 p.mu[k * E + e] = mu ? *mu * materials[k]->density : kOpaque;
             }
         }

@@ -56,7 +56,7 @@ from ._arrays import numpy_in_use, use_numpy
 from ._library import library_lock, library_path, load_library, raw
 from .buildup import BuildupTable, load_taylors
 from .coefficients import (MATERIALS, air_absorption, material_row, mixture_mu_en_rho,
-                           mixture_mu_rho, mu_en_rho, mu_rho, tissue_absorption)
+                           mixture_mu_rho, mu_en_rho, mu_rho, mu_rho_no_coherent, tissue_absorption)
 from .constants import activity, half_life, mass, toxicity
 from .decay_chain import QUANTITIES, DecayResult, Inventory, cumulative_decays, decay, reset_decay_store
 from .decay_energy import decay_energy
@@ -82,7 +82,7 @@ __all__ = [
     "DecayResult", "Inventory", "InputError", "NuclideNotFoundError", "dose_rate", "energy_cutoff", "ExportError", "half_life", "index_sort",
     "library_lock", "library_path", "LibraryNotFoundError", "LineList", "lines", "load_library",
     "load_taylors", "mass", "Material", "material", "material_row", "MaterialError", "MATERIALS", "MissingExportError",
-    "mixture_mu_en_rho", "mixture_mu_rho", "Model", "ModelDoseRates", "DetectorRate", "mu_en_rho", "mu_rho", "Nuclide", "nuclide_name",
+    "mixture_mu_en_rho", "mixture_mu_rho", "Model", "ModelDoseRates", "DetectorRate", "mu_en_rho", "mu_rho", "mu_rho_no_coherent", "Nuclide", "nuclide_name",
     "NuclideNameError", "numpy_in_use", "parse_nuclide", "QUANTITIES", "RadphysError", "raw",
     "reset_decay_store", "runs", "Runs", "set_energy_cutoff", "Shield", "source_weight", "spectrum",
     "tissue_absorption", "to_base", "toxicity", "unit_factor", "UnitError", "use_numpy", "version",

@@ -10,7 +10,7 @@ or one of the compounds and mixtures of :data:`MATERIALS` by key ("water",
 import ctypes
 from collections.abc import Mapping
 
-from . import _arrays, _host
+from . import _arrays, _host, _library
 from ._library import function, locked
 from ._finite import finite_number
 from .errors import MaterialError, check_double
@@ -50,6 +50,9 @@ class _MaterialTable(Mapping):
 MATERIALS = _MaterialTable()
 
 _INT32_MIN, _INT32_MAX = -2**31, 2**31 - 1
+# The library's last coefficient row; rows above it exist only in the hosts
+# (200: concrete-ans, the ordinary concrete of ANSI/ANS-6.4.3).
+_LAST_LIBRARY_ROW = 154
 
 #: Largest number of entries of a mixture (GETMAT_ATTEN).
 MAX_MIXTURE_ENTRIES = 100
@@ -119,6 +122,29 @@ def mu_rho(material, energy_ev):
     return _row_lookup("GETELEM_ATTEN", material, energy_ev)
 
 
+def mu_rho_no_coherent(material, energy_ev):
+    """mu/rho without coherent (Rayleigh) scattering, cm^2/g, at ``energy_ev`` eV (a number or a sequence).
+
+    The attenuation that goes with the GP build-up factors (the ANSI/ANS-6.4.3
+    convention): :func:`radphys.shielded_dose_rate` and :class:`radphys.Model`
+    measure every depth with it. ``material`` as for :func:`mu_rho`, given by
+    name ("lead", "concrete-ans"), formula or mixture.
+    """
+    if not isinstance(material, str):
+        raise MaterialError("give the material by name, formula or mixture, not %r" % (material,))
+    cdll = _host.bind_with_message({"rphost_mu_rho_no_coherent": [ctypes.c_char_p, ctypes.c_double,
+                                                                  ctypes.POINTER(ctypes.c_double)]})
+    value = ctypes.c_double()
+
+    def one(e):
+        with _library.library_lock():
+            _host.call_with_message(cdll.rphost_mu_rho_no_coherent, (material.encode("utf-8"), e, ctypes.byref(value)),
+                                    MaterialError)
+        return value.value
+
+    return _arrays.map_values(one, _energies(energy_ev))
+
+
 @locked
 def mu_en_rho(material, energy_ev):
     """Mass energy-absorption coefficient mu_en/rho in cm^2/g at ``energy_ev`` eV."""
@@ -149,6 +175,15 @@ def _components(components):
         if not 0 < w <= 1:
             raise MaterialError("the mass fraction of %s must lie above 0 and at most 1, not %r" % (m, w))
     total = sum(w for _, w in parts)
+    # A material the hosts define by its composition (concrete-ans) enters by its elements.
+    expanded = []
+    for (m, _), (row, w) in zip(items, parts):
+        if row > _LAST_LIBRARY_ROW and isinstance(m, str):
+            from .formula import material as typed_material
+            expanded += [(z, w * f) for z, f in typed_material(m).components]
+        else:
+            expanded.append((row, w))
+    parts = expanded
     if abs(total - 1.0) > FRACTION_SUM_TOLERANCE:
         raise MaterialError("the mass fractions add up to %.6g, not 1: give every component's share "
                             "of the mass" % total)

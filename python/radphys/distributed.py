@@ -55,7 +55,8 @@ def _part_task(text, name, part, parts, threads):
     """Runs on a worker: part ``part`` of ``parts`` of the model in ``text``."""
     from .model import Model
     rates = Model.from_text(text, name)._part_rates(part, parts, threads)
-    return part, [tuple(r) for r in rates], rates.unit, rates.tolerance
+    return part, [tuple(r) for r in rates], rates.unit, rates.tolerance, (
+        rates.response, rates.response_description, rates.notes)
 
 
 def _progress_bar(total, show):
@@ -120,8 +121,8 @@ def dose_rates(model, client, chunk_size=None, threads=0, progress=None):
     results = {}
     try:
         for future in distributed.as_completed(futures):
-            part, rates, unit, tolerance = future.result()
-            results[part] = (rates, unit, tolerance)
+            part, rates, unit, tolerance, response = future.result()
+            results[part] = (rates, unit, tolerance, response)
             if bar is not None:
                 bar.update(len(rates))
     except BaseException:
@@ -135,5 +136,11 @@ def dose_rates(model, client, chunk_size=None, threads=0, progress=None):
         rows.extend(DetectorRate(*r) for r in results[k][0])
     if len(rows) != total:  # the parts cover every detector once
         raise ShieldingError("the parts returned %d rates for %d detectors" % (len(rows), total))
-    _, unit, tolerance = results[1]
-    return ModelDoseRates(rows, unit, tolerance, model)
+    _, unit, tolerance, (response, description, _) = results[1]
+    # The notes of every part, each once and in the order first met: what
+    # the sources leave out is the same in each part, a count of lines below
+    # the response's data may differ.
+    notes = []
+    for k in range(1, parts + 1):
+        notes.extend(n for n in results[k][3][2] if n not in notes)
+    return ModelDoseRates(rows, unit, tolerance, model, response, description, notes)

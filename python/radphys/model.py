@@ -46,6 +46,8 @@ _SIGNATURES = {
     "rphost_model_run_part": [_c_char_p, _c_char_p, _c_int32, _c_int32, _c_int32],
     "rphost_model_json": [_c_char_p, _c_char_p, _c_char_p, _c_int32, _p_int32],
     "rphost_model_grid_axis": [_c_int32, _p_double, _c_int32],
+    "rphost_model_response": [_c_char_p, _c_int32, _c_char_p, _c_int32],
+    "rphost_model_note": [_c_int32, _c_char_p, _c_int32],
 }
 
 #: The rate at one detector: position (cm), ``total`` (with build-up) and
@@ -58,9 +60,15 @@ DetectorRate = namedtuple("DetectorRate", "x y z total uncollided tolerance conv
 #: (16 MB), which then refuses the text with its own message.
 _READ_AT_MOST = (16 << 20) + 1
 
+#: The host's status for an output buffer too small for the answer.
+_SMALL_BUFFER = -3
+
 
 def _functions():
-    return _host.bind_with_message(_SIGNATURES)
+    cdll = _host.bind_with_message(_SIGNATURES)
+    cdll.rphost_model_note_count.restype = _c_int32
+    cdll.rphost_model_note_count.argtypes = []
+    return cdll
 
 
 def _call(fn, *args):
@@ -76,15 +84,22 @@ def _keys(entry, what):
 class ModelDoseRates(list):
     """The rates of a model, one :class:`DetectorRate` per detector, in order.
 
-    ``unit`` ("Sv/h", "Gy/h", "R/h") and ``tolerance`` (asked for) apply to
-    all; ``model`` is the model computed; ``grid_axes`` the (xs, ys, zs) of
-    its detector grid (every point asked for, those left out inside a body
-    included), or None for a list of detectors.
+    ``unit`` ("Sv/h", "Gy/h", "R/h"), ``response`` ("h10", "effective-AP",
+    "tissue" ...) with its ``response_description``, and ``tolerance``
+    (asked for) apply to all; ``notes`` say what the photon dose rate does
+    not count (fission neutrons, bremsstrahlung, lines below the response's
+    coefficients); ``model`` is the model computed; ``grid_axes`` the (xs,
+    ys, zs) of its detector grid (every point asked for, those left out
+    inside a body included), or None for a list of detectors.
     """
 
-    def __init__(self, rates, unit, tolerance, model, grid_axes=None):
+    def __init__(self, rates, unit, tolerance, model, response="h10", response_description="", notes=(),
+                 grid_axes=None):
         super().__init__(rates)
         self.unit = unit
+        self.response = response
+        self.response_description = response_description
+        self.notes = list(notes)
         self.tolerance = tolerance
         self.model = model
         self.grid_axes = grid_axes
@@ -188,15 +203,17 @@ class Model:
     ``medium``: "air" (dry air, 0.001205 g/cm3), "vacuum", a material name, or
     {"material": ..., "density": ...}. ``buildup``: None for the default rule
     (per ray and line, the material with the largest share of the mean free
-    paths), "none", or a material. ``response``: "tissue" (Sv/h),
-    "air-kerma" (Gy/h) or "exposure" (R/h). ``tolerance``: relative, 0.005
+    paths), "none", or a material. ``response``: "h10" (H*(10), Sv/h, the
+    default), "effective-AP" ... "effective-ISO" (effective dose, Sv/h),
+    "tissue" (soft-tissue kerma in Sv/h), "air-kerma" (Gy/h) or "exposure"
+    (R/h), as for :func:`shielded_dose_rate`. ``tolerance``: relative, 0.005
     by default. ``daughters``: nuclides bring their descendants in
     equilibrium (never one listed itself). ``ray_budget``: the most rays per
     source and detector (the file's ``ray-budget``; None for the reader's
     default, which is also the most allowed).
     """
 
-    def __init__(self, sources=(), shields=(), detectors=(), medium="air", buildup=None, response="tissue",
+    def __init__(self, sources=(), shields=(), detectors=(), medium="air", buildup=None, response="h10",
                  tolerance=0.005, daughters=True, ray_budget=None):
         self.sources = [dict(s) for s in sources]
         self.shields = [dict(s) for s in shields]
@@ -354,11 +371,25 @@ class Model:
                                           bool(converged.value), material.value.decode("utf-8", "replace")))
             axes = []
             for axis in range(3):
-                buffer = (_c_double * 1001)()  # an axis of a grid has at most 1001 values
-                n = _call(cdll.rphost_model_grid_axis, axis, buffer, 1001)
+                # An axis of a grid most often has at most 1001 values; a
+                # longer one (a line of points) is read in full.
+                for capacity in (1001, 1002001):
+                    buffer = (_c_double * capacity)()
+                    n = cdll.rphost_model_grid_axis(axis, buffer, capacity, None, 0)
+                    if n != _SMALL_BUFFER:
+                        break
+                n = _call(cdll.rphost_model_grid_axis, axis, buffer, capacity)
                 axes.append([buffer[k] for k in range(n)])
+            key, description = ctypes.create_string_buffer(64), ctypes.create_string_buffer(256)
+            _call(cdll.rphost_model_response, key, 64, description, 256)
+            notes = []
+            text = ctypes.create_string_buffer(2048)
+            for index in range(cdll.rphost_model_note_count()):
+                _call(cdll.rphost_model_note, index, text, 2048)
+                notes.append(text.value.decode("utf-8", "replace"))
         grid_axes = tuple(axes) if axes[0] else None
-        return ModelDoseRates(rates, unit.value.decode(), tolerance.value, self, grid_axes)
+        return ModelDoseRates(rates, unit.value.decode(), tolerance.value, self, key.value.decode(),
+                              description.value.decode(), notes, grid_axes)
 
     def __repr__(self):
         return "Model(%d sources, %d shields, %s detectors)" % (

@@ -5,12 +5,16 @@ same code the ``radphys dose`` command runs; this module describes the source
 and the geometry to it and reads the result back.
 
     >>> r = radphys.shielded_dose_rate({"Cs-137": 1e9}, distance=100, layers=[("lead", 5)])
-    >>> r.total, r.unit, r.buildup_material      # 3.3e-07 Sv/h, lead
+    >>> r.total, r.unit, r.response, r.buildup_material   # 3.2e-07 Sv/h, h10, lead
 
 Per photon line: the depth in mean free paths over the layers and the medium,
 the uncollided fluence rate S/(4 pi r^2) exp(-mfp), the exposure build-up
 factor of one material (GP fit, ANSI/ANS-6.4.3) at that depth, and the
-response. See docs/shielding.md for the method and its limits.
+response: by default the ambient dose equivalent H*(10) (ICRP 74), else the
+effective dose (ICRP 116, "effective-AP" ... "effective-ISO"), "tissue"
+(soft-tissue kerma in Sv/h, the weighting of the library's dose-rate
+constant), "air-kerma" or "exposure". See docs/shielding.md for the method
+and its limits.
 
 The calculation loads a build-up table into the library and clears the decay
 store (it decays each nuclide to find its daughters in equilibrium).
@@ -27,11 +31,10 @@ from .errors import MaterialError, RadphysError
 from .nuclides import parse_nuclide
 
 __all__ = ["ShieldingError", "ShieldedDose", "DoseLine", "shielded_dose_rate", "layer_thickness_for",
-           "value_layers"]
+           "value_layers", "response_info"]
 
 _MESSAGE_SIZE = 1024
-_RESPONSES = {"tissue": 0, "air-kerma": 1, "air_kerma": 1, "exposure": 2}
-_BUILDUP_AUTO, _BUILDUP_NONE = -1, 0
+_BUILDUP_AUTO, _BUILDUP_NONE, _BUILDUP_BRODER = -1, 0, -2
 _AIR_ROW = 122
 _FLAG_BELOW, _FLAG_BEYOND, _FLAG_ABSORBED = 1, 2, 4
 
@@ -50,6 +53,8 @@ _SIGNATURES = {
     "rphost_dose_member": [_c_int32, _p_int32, _p_int32, _p_int32, _p_double, _p_int32],
     "rphost_dose_solve_layer": [_c_int32, _c_double, _p_double],
     "rphost_dose_value_layers": [_c_int32, _c_double, _p_double, _p_int32],
+    "rphost_dose_note": [_c_int32, _c_char_p, _c_int32],
+    "rphost_response_code": [_c_char_p, _p_int32, _c_char_p, _c_int32, _c_char_p, _c_int32, _c_char_p, _c_int32],
 }
 
 
@@ -60,7 +65,8 @@ class ShieldingError(RadphysError, ValueError):
 #: One photon line of the result: energy (eV), photons/s, depth (mfp), build-up
 #: factor, uncollided and total rate (in the result's unit), and notes:
 #: ``below_buildup_data`` (B = 1 below the lowest GP energy),
-#: ``beyond_buildup_data`` (deeper than 40 mfp: B at 40 mfp), ``absorbed``
+#: ``beyond_buildup_data`` (deeper than 100 mfp: B at 100 mfp; from 40 to
+#: 100 mfp B follows Harima's extrapolation of the GP fit), ``absorbed``
 #: (stopped by a layer: rates 0, mfp the largest float, sys.float_info.max).
 DoseLine = namedtuple("DoseLine", "energy photons_per_second mfp buildup uncollided total "
                                   "below_buildup_data beyond_buildup_data absorbed")
@@ -70,20 +76,27 @@ class ShieldedDose:
     """The result of :func:`shielded_dose_rate`.
 
     ``total`` (with build-up) and ``uncollided`` in ``unit`` ("Sv/h", "Gy/h"
-    or "R/h"); ``buildup_material`` ("lead", or "none") and
-    ``buildup_reason``; ``lines``, a list of :class:`DoseLine`; ``members``,
+    or "R/h") of the ``response`` ("h10", "effective-AP", "tissue" ...;
+    ``response_description`` says what it is); ``buildup_material`` ("lead", or "none") and
+    ``buildup_reason``; ``attenuation``, the mu/rho of the depths (without
+    coherent scattering, :data:`ATTENUATION`); ``lines``, a list of :class:`DoseLine`; ``members``,
     the nuclides of the source as (name, Bq, is_equilibrium_daughter);
     ``dropped_lines`` and ``dropped_photons_per_second`` for the lines at or
-    below 1 keV that were left out; ``notes``, the same facts in words.
+    below 1 keV that were left out; ``notes``, the same facts in words, and
+    what the photon dose rate does not count (fission neutrons,
+    bremsstrahlung, lines below the response's coefficients).
     """
 
     def __init__(self, total, uncollided, unit, buildup_material, buildup_reason, lines, members, counts,
-                 dropped_photons):
+                 dropped_photons, response="h10", response_description="", more_notes=()):
         self.total = total
         self.uncollided = uncollided
         self.unit = unit
+        self.response = response
+        self.response_description = response_description
         self.buildup_material = buildup_material
         self.buildup_reason = buildup_reason
+        self.attenuation = ATTENUATION
         self.lines = lines
         self.members = members
         self.dropped_lines = counts[0]
@@ -94,10 +107,16 @@ class ShieldedDose:
                          % (counts[0], dropped_photons))
         if counts[1]:
             notes.append("%d line(s) below the lowest build-up energy of %s use B = 1" % (counts[1], buildup_material))
+        extrapolated = sum(1 for line in lines if 40 < line.mfp <= 100 and not line.absorbed and line.buildup != 1)
+        if extrapolated:
+            notes.append("%d line(s) deeper than 40 mfp (the end of the GP fit) use Harima's extrapolation of "
+                         "the fit, up to 100 mfp" % extrapolated)
         if counts[2]:
-            notes.append("%d line(s) deeper than 40 mfp use the build-up factor at 40 mfp" % counts[2])
+            notes.append("%d line(s) deeper than 100 mfp use the build-up factor at 100 mfp: no published "
+                         "method extrapolates further" % counts[2])
         if counts[3]:
             notes.append("%d line(s) below a layer's first tabulated energy are stopped" % counts[3])
+        notes.extend(more_notes)
         self.notes = notes
 
     def to_frame(self):
@@ -109,14 +128,23 @@ class ShieldedDose:
         return pandas.DataFrame([line._asdict() for line in self.lines], columns=DoseLine._fields)
 
     def __repr__(self):
-        return "ShieldedDose(total=%.6g %s, uncollided=%.6g %s, buildup=%s, %d lines)" % (
-            self.total, self.unit, self.uncollided, self.unit, self.buildup_material, len(self.lines))
+        return "ShieldedDose(total=%.6g %s, uncollided=%.6g %s, response=%s, buildup=%s, %d lines)" % (
+            self.total, self.unit, self.uncollided, self.unit, self.response, self.buildup_material,
+            len(self.lines))
+
+
+#: The attenuation every depth of a shielded dose rate uses, in the uncollided
+#: rate as in the total (also with ``buildup="none"``).
+ATTENUATION = ("mu/rho without coherent scattering (the ANSI/ANS-6.4.3 convention that goes with its "
+               "build-up factors)")
 
 
 def _functions():
     cdll = _host.bind_with_message(_SIGNATURES)
     cdll.rphost_dose_member_count.restype = _c_int32
     cdll.rphost_dose_member_count.argtypes = []
+    cdll.rphost_dose_note_count.restype = _c_int32
+    cdll.rphost_dose_note_count.argtypes = []
     return cdll
 
 
@@ -214,14 +242,24 @@ def _buildup(choice):
         return _BUILDUP_NONE
     if isinstance(choice, str) and choice.strip().lower() == "auto":
         return _BUILDUP_AUTO
+    if isinstance(choice, str) and choice.strip().lower() == "broder":
+        return _BUILDUP_BRODER
     return material_row(choice)
 
 
+def response_info(response):
+    """(code, name, description, unit) of a response name ("h10", "effective-AP",
+    "tissue", "air-kerma", "exposure" ...), as the host library reads it."""
+    cdll = _functions()
+    code = _c_int32()
+    key, description, unit = (ctypes.create_string_buffer(256) for _ in range(3))
+    _call(cdll.rphost_response_code, str(response).strip().encode("utf-8"), ctypes.byref(code), key, 256,
+          description, 256, unit, 256)
+    return code.value, key.value.decode(), description.value.decode(), unit.value.decode()
+
+
 def _response(response):
-    code = _RESPONSES.get(str(response).strip().lower())
-    if code is None:
-        raise ShieldingError("response %r is not one of 'tissue', 'air-kerma', 'exposure'" % (response,))
-    return code
+    return response_info(response)[0]
 
 
 def _set_up(cdll, source, distance, layers, medium, buildup_choice, response, daughters):
@@ -240,7 +278,7 @@ def _after_buildup_load():
     buildup._loaded = None
 
 
-def shielded_dose_rate(source, distance, layers=(), medium="air", buildup="auto", response="tissue",
+def shielded_dose_rate(source, distance, layers=(), medium="air", buildup="auto", response="h10",
                        daughters=True):
     """Dose rate of a point source at a distance behind slab layers, with build-up.
 
@@ -259,9 +297,15 @@ def shielded_dose_rate(source, distance, layers=(), medium="air", buildup="auto"
     0.001205 g/cm3), another material, (material, density), or "vacuum"/None.
     ``buildup``: "auto" (for each line, the material with the largest share
     of its mean free paths; GP parameters by equivalent Z for a material
-    without its own), "none"/None, or a material name.
-    ``response``: "tissue" (Sv/h, as the library's dose-rate constant),
-    "air-kerma" (Gy/h) or "exposure" (R/h).
+    without its own), "broder" (Broder's rule over the layers in their
+    order: each adds its own material's growth over the depths where it
+    sits), "none"/None, or a material name.
+    ``response``: "h10" (ambient dose equivalent H*(10), Sv/h, ICRP 74: what
+    survey meters read), "effective-AP", "effective-PA", "effective-LLAT",
+    "effective-RLAT", "effective-ROT", "effective-ISO" (effective dose, Sv/h,
+    ICRP 116), "tissue" (soft-tissue kerma in Sv/h, the weighting of the
+    library's dose-rate constant; not a protection quantity), "air-kerma"
+    (Gy/h) or "exposure" (R/h). The exposure build-up factor serves them all.
     ``daughters``: bring each nuclide's descendants in equilibrium.
 
     Returns a :class:`ShieldedDose`; raises :class:`ShieldingError` (and
@@ -295,12 +339,18 @@ def shielded_dose_rate(source, distance, layers=(), medium="air", buildup="auto"
             _call(cdll.rphost_dose_member, index, ctypes.byref(z), ctypes.byref(a), ctypes.byref(i),
                   ctypes.byref(bq), ctypes.byref(daughter))
             members.append((_host.nuclide_name(z.value, a.value, i.value), bq.value, bool(daughter.value)))
+        more_notes = []
+        text = ctypes.create_string_buffer(2048)
+        for index in range(cdll.rphost_dose_note_count()):
+            _call(cdll.rphost_dose_note, index, text, 2048)
+            more_notes.append(text.value.decode("utf-8", "replace"))
+    _, key, description, _ = response_info(response)
     return ShieldedDose(totals[1], totals[0], unit.value.decode(), name.value.decode(), reason.value.decode(),
-                        lines, members, list(counts), dropped.value)
+                        lines, members, list(counts), dropped.value, key, description, more_notes)
 
 
 def layer_thickness_for(target, source, distance, layers, layer=0, medium="air", buildup="auto",
-                        response="tissue", daughters=True):
+                        response="h10", daughters=True):
     """The thickness (cm) of ``layers[layer]`` that brings the total rate to ``target``.
 
     ``target`` in the response's unit (Sv/h, Gy/h, R/h) or text ("10 uSv/h");
@@ -308,7 +358,8 @@ def layer_thickness_for(target, source, distance, layers, layer=0, medium="air",
     ShieldingError when the target is not positive or cannot be met within
     the distance.
     """
-    dimension = {0: "dose rate", 1: "absorbed dose rate", 2: "exposure rate"}[_response(response)]
+    code = _response(response)
+    dimension = {1: "absorbed dose rate", 2: "exposure rate"}.get(code, "dose rate")
     target = _number(target, "target", dimension)
     layer = whole_number(layer, "layer (its index in layers)", 0, INT32_MAX, ShieldingError)
     cdll = _functions()
@@ -334,7 +385,7 @@ ValueLayers = namedtuple("ValueLayers", "half tenth narrow_half narrow_tenth wit
                          defaults=(None,) * 6)
 
 
-def value_layers(source, material, density=None, response="tissue", daughters=True):
+def value_layers(source, material, density=None, response="h10", daughters=True):
     """Half- and tenth-value layers of ``material`` for a source (see :func:`shielded_dose_rate`).
 
     ``source`` may also be a single energy in eV (a number) or text ("662 keV").

@@ -112,7 +112,10 @@ def test_material_names_are_the_commands(name):
 
 def test_compound_names_and_densities():
     assert radphys.material_row("lead glass") == radphys.material_row("lead_glass") == 136
-    assert radphys.MATERIALS["concrete"] == (132, "ordinary concrete", 2.3)
+    # Two ordinary concretes; plain "concrete" is the one of ANSI/ANS-6.4.3.
+    assert radphys.MATERIALS["concrete-nist"] == (132, "ordinary concrete of NIST", 2.3)
+    assert radphys.MATERIALS["concrete-ans"] == (200, "ordinary concrete of ANSI/ANS-6.4.3", 2.3)
+    assert radphys.material_row("concrete") == radphys.material_row("concrete-ans") == 200
     # The same energies in eV or with a unit.
     assert radphys.mu_rho("lead", "662 keV") == radphys.mu_rho("Pb", 662e3)
     assert math.isclose(radphys.mu_rho("lead", "1 MeV"), 0.07102, rel_tol=1e-9)  # NIST grid point

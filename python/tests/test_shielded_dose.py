@@ -1,6 +1,7 @@
 """shielded_dose_rate and its companions, against hand calculations from the
-NIST coefficients (at grid energies, where they are the tabulated values) and
-the GP build-up formula."""
+coefficients without coherent scattering of ANSI/ANS-6.4.3 (at its energies,
+where they are the tabulated values), NIST's energy-absorption coefficients
+and the GP build-up formula."""
 
 import math
 
@@ -12,8 +13,10 @@ from conftest import needs
 pytestmark = needs("GETPHOTONS", "GETELEM_ATTEN", "GETABSORB", "GETEXPOSURE", "LOAD_BUILDUPT", "GETBUILDUP",
                    "DECAY", "RESETMEM", "HALFLIFE")
 
-# NIST at 1 MeV, cm^2/g: mu/rho of lead, iron, water; mu_en/rho of dry air.
-LEAD_MU, IRON_MU, WATER_MU, AIR_MU_EN = 0.07102, 0.05995, 0.07072, 0.02789
+# At 1 MeV, cm^2/g: mu/rho of lead, iron, water without coherent scattering
+# (the standard's table; NIST with it: 0.07102, 0.05995, 0.07072); NIST's
+# mu_en/rho of dry air.
+LEAD_MU, IRON_MU, WATER_MU, AIR_MU_EN = 0.06844, 0.05957, 0.07062, 0.02789
 # Air kerma, Gy/h, of 1e9 photons/s of 1 MeV at 1 m, unshielded:
 # fluence 1e9 / (4 pi 100^2) /cm^2/s x 1e6 eV x mu_en/rho x 1.602176634e-16 Gy per eV/g x 3600 s/h.
 KERMA_1M = 1e9 / (4 * math.pi * 1e4) * 1e6 * AIR_MU_EN * 1.602176634e-16 * 3600
@@ -37,8 +40,8 @@ def test_lead_buildup_and_text_quantities():
     r = radphys.shielded_dose_rate([("1 MeV", 1e9)], distance="1 m", layers=[("lead", "5 cm")],
                                    medium="vacuum", response="air-kerma")
     assert r.buildup_material == "lead"
-    # GP lead 1 MeV at 5 x 11.35 x 0.07102 = 4.0304 mfp, by hand: B = 2.2132.
-    assert r.lines[0].buildup == pytest.approx(2.2132, rel=0.01)
+    # GP lead 1 MeV at 5 x 11.35 x 0.06844 = 3.8840 mfp, by hand: B = 2.1772.
+    assert r.lines[0].buildup == pytest.approx(2.1772, rel=0.01)
     assert r.total == pytest.approx(r.uncollided * r.lines[0].buildup, rel=1e-12)
 
 
@@ -151,3 +154,41 @@ def test_first_second_and_equilibrium_value_layers_transmit_what_they_say():
     assert radphys.value_layers(source, "steel").equilibrium_tenth > 0  # names the row lookup refused
     with pytest.raises(radphys.MaterialError, match="did you mean Pb"):
         radphys.value_layers(source, "PB")
+
+
+def test_depths_use_attenuation_without_coherent_scattering():
+    # The standard's table at 1 MeV: lead 0.06844, concrete 0.06368 cm^2/g
+    # (NIST with coherent scattering: 0.07102 and, for its concrete, 0.06495).
+    assert radphys.mu_rho_no_coherent("lead", 1e6) == pytest.approx(0.06844, rel=1e-9)
+    assert radphys.mu_rho_no_coherent("concrete", "1 MeV") == pytest.approx(0.06368, rel=1e-9)
+    assert radphys.mu_rho_no_coherent("lead", [1e6, 6e5]) == pytest.approx([0.06844, 0.1178], rel=1e-9)
+    r = radphys.shielded_dose_rate([(1e6, 1e9)], distance=100, layers=[("lead", 5)], medium="vacuum",
+                                   buildup="none")
+    assert r.lines[0].mfp == pytest.approx(5 * 11.35 * 0.06844, rel=1e-9)
+    assert "without coherent scattering" in r.attenuation
+    with pytest.raises(radphys.MaterialError):
+        radphys.mu_rho_no_coherent("unobtainium", 1e6)
+
+
+def test_two_concretes_named_in_every_result():
+    line = [(1.25e6, 1e9)]
+    ans = radphys.shielded_dose_rate(line, distance=100, layers=[("concrete", 100)], medium="vacuum")
+    nist = radphys.shielded_dose_rate(line, distance=100, layers=[("concrete-nist", 100)], medium="vacuum")
+    assert ans.buildup_material == "concrete-ans"
+    assert nist.buildup_material == "concrete-nist"
+    assert ans.total > nist.total  # the standard's concrete attenuates 2 % less per g/cm^2
+    named = radphys.shielded_dose_rate(line, distance=100, layers=[("concrete-nist", 100)], medium="vacuum",
+                                       buildup="concrete-ans")
+    assert named.buildup_material == "concrete-ans"
+    # In a mixture the standard's concrete enters by its elements.
+    assert radphys.mixture_mu_rho({"concrete-ans": 0.5, "water": 0.5}, 1e6) == pytest.approx(
+        0.5 * radphys.mu_rho("concrete-ans", 1e6) + 0.5 * 0.07072, rel=1e-6)
+
+
+def test_broder_rule_for_water_then_lead():
+    # 5 mfp of water then 5 mfp of lead at 1 MeV, by hand from the GP
+    # parameters: B_water(5) + B_lead(10) - B_lead(5) = 10.0413 + 3.49453 - 2.44389.
+    layers = [("water", 5 / WATER_MU), ("lead", 5 / (11.35 * LEAD_MU))]
+    r = radphys.shielded_dose_rate([(1e6, 1e9)], distance=100, layers=layers, medium="vacuum", buildup="broder")
+    assert r.lines[0].buildup == pytest.approx(11.0920, rel=2e-5)
+    assert r.buildup_material.startswith("Broder's rule over water then lead")

@@ -6,7 +6,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/support/run_cli.cmake)
 
 check_cli_cases(
-  "2|tissue dose rate .*leaves the range of numbers|dose,1MeV=1,--distance,1e-300cm,--medium,vacuum"
+  "2|H..10. rate .*leaves the range of numbers|dose,1MeV=1,--distance,1e-300cm,--medium,vacuum"
   "2|leaves the range of numbers|dose,1MeV=1e308,--distance,1mm"
   "2|photons per second .*leaves the range of numbers|dose,1MeV=1e308,1MeV=1e308"
   "2|depth .*leaves the range of numbers|dose,Cs-137=1GBq,--layer,lead:1cm:1e308"

@@ -44,7 +44,7 @@ check_cli_cases(
   "2|--start: the first time must lie before --end|decay,Cs-137,--end,1y,--start,2y"
   "1|Co-1 is not in the data set|decay,Co-1,--end,1y"
   # One energy outside the tables: the other still printed, exit 1.
-  "1|\n1 +5210 +5197\n.*20000\\.1 keV for lead.*20 MeV|mu,lead,1keV,20.0001MeV"
+  "1|\n1 +5210 +[0-9.]+ +5197\n.*20000\\.1 keV for lead.*20 MeV|mu,lead,1keV,20.0001MeV"
   # Spectra of any inventory.
   "0|combined here[^\n]*\n.*\n59\\.5409 +0\\.35897|spectrum,Am-241=1g,--end,100y"
   "0|inventory after 100 y: [0-9]+ nuclides, total activity|spectrum,U-238=1g,--end,100y"

@@ -23,16 +23,23 @@ endfunction()
 # A 1 GBq Cs-137 point in air at 1 m, block style, against dose.
 file(WRITE "${dir}/point.yaml" "sources:\n  - {shape: point, center: [0, 0, 0], nuclides: {Cs-137: 1 GBq}}\ndetectors:\n  - [100, 0, 0]\n")
 run_cli(model "${dir}/point.yaml" --csv)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "^x_cm,y_cm,z_cm,tolerance,uncollided_Sv/h,total_Sv/h\n")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^x_cm,y_cm,z_cm,tolerance,uncollided_h10_Sv/h,total_h10_Sv/h\n")
   message(FATAL_ERROR "point model: rc ${rc}\n${out}${err}")
 endif()
 first_rate(model_rate)
 run_cli(dose Cs-137=1GBq --csv)
 string(REGEX MATCH "\ntotal,[^\n]*" last "\n${out}")
 string(REGEX MATCH "[^,]+$" dose_rate "${last}")
+# Four significant digits, one unit of the last apart at most (9.240 and
+# 9.241 are the same rate rounded on either side of a digit).
 leading(a "${model_rate}")
 leading(b "${dose_rate}")
-if(NOT a STREQUAL b)
+string(REGEX MATCH "e.*$" ea "${a}")
+string(REGEX MATCH "e.*$" eb "${b}")
+string(REGEX REPLACE "[.]|e.*$" "" da "${a}")
+string(REGEX REPLACE "[.]|e.*$" "" db "${b}")
+math(EXPR gap "${da} - ${db}")
+if(NOT ea STREQUAL eb OR gap GREATER 1 OR gap LESS -1)
   message(FATAL_ERROR "model ${model_rate} Sv/h differs from dose ${dose_rate} Sv/h")
 endif()
 
@@ -41,7 +48,7 @@ file(WRITE "${dir}/point.json"
   "{\"sources\": [{\"shape\": \"point\", \"center\": [0, 0, 0], \"nuclides\": {\"Cs-137\": \"1 GBq\"}}],\n"
   " \"detectors\": [[100, 0, 0]]}\n")
 run_cli(model "${dir}/point.json")
-if(NOT rc EQUAL 0 OR NOT out MATCHES "total_Sv/h +uncollided_Sv/h +tolerance +buildup" OR NOT out MATCHES "air\n")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "total_h10_Sv/h +uncollided_h10_Sv/h +tolerance +buildup" OR NOT out MATCHES "air\n")
   message(FATAL_ERROR "JSON model: rc ${rc}\n${out}${err}")
 endif()
 
@@ -60,6 +67,23 @@ string(REGEX MATCHALL "\n[0-9]" lines "${out}")
 list(LENGTH lines count)
 if(NOT rc EQUAL 0 OR NOT count EQUAL 6)
   message(FATAL_ERROR "grid: rc ${rc}, ${count} lines\n${out}${err}")
+endif()
+
+# Both concretes by name in a model file; the text output names each, and the
+# attenuation the depths used.
+file(WRITE "${dir}/concretes.yaml" "
+sources:
+  - {shape: point, center: [0, 0, 0], photons: [[1.25, 1e9]]}
+shields:
+  - {shape: slab, axis: x, from: 10, to: 30, material: concrete-ans}
+  - {shape: slab, axis: x, from: 30, to: 50, material: concrete-nist}
+detectors:
+  - [100, 0, 0]
+")
+run_cli(model "${dir}/concretes.yaml")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "concrete-ans at 2\\.3 g/cm3" OR NOT out MATCHES "concrete-nist at 2\\.3 g/cm3"
+   OR NOT out MATCHES "attenuation: mu/rho without coherent scattering")
+  message(FATAL_ERROR "concretes: rc ${rc}\n${out}${err}")
 endif()
 
 # A map across a tank: the points inside it are left out, and said so.

@@ -3,44 +3,56 @@
 # of naming a material, and the failures.
 include(${CMAKE_CURRENT_LIST_DIR}/support/run_cli.cmake)
 
-# Lead at 1 MeV, 20 MeV and at its K edge (the value below the edge).
+# Lead at 1 MeV, 20 MeV and at its K edge (the value below the edge). Without
+# coherent scattering: the standard's 0.06844 at 1 MeV; at 20 MeV NIST's
+# 0.06206 less the coherent part held from 15 MeV (0.0000500 cm2/g).
 run_cli(mu lead 1MeV 20MeV 88.0045keV --csv)
 if(NOT rc EQUAL 0
-   OR NOT out MATCHES "^energy \\(keV\\),mu/rho \\(cm2/g\\),mu_en/rho \\(cm2/g\\)\n1000,0\\.07102,0\\.03654\n20000,0\\.06206,0\\.03595\n88\\.0045,1\\.91,1\\.482\n$")
+   OR NOT out MATCHES "^energy \\(keV\\),mu/rho \\(cm2/g\\),mu/rho no coherent \\(cm2/g\\),mu_en/rho \\(cm2/g\\)\n1000,0\\.07102,0\\.06844,0\\.03654\n20000,0\\.06206,0\\.06201,0\\.03595\n88\\.0045,1\\.91,1\\.66[0-9]*,1\\.482\n$")
   message(FATAL_ERROR "mu lead --csv: rc ${rc}\n${out}${err}")
 endif()
 
 # The same row by symbol, by row number, in any case; the text form names it.
 foreach(name Pb pb 82 LEAD)
   run_cli(mu ${name} 1MeV)
-  if(NOT rc EQUAL 0 OR NOT out MATCHES "lead \\(Pb, row 82\\)" OR NOT out MATCHES "1000 +0\\.07102 +0\\.03654")
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "lead \\(Pb, row 82\\)" OR NOT out MATCHES "1000 +0\\.07102 +0\\.06844 +0\\.03654")
     message(FATAL_ERROR "mu ${name}: rc ${rc}\n${out}${err}")
   endif()
 endforeach()
 
 # Compounds by their NIST short names; iron by name.
 run_cli(mu water 1MeV --csv)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "\n1000,0\\.07072,0\\.03103\n")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\n1000,0\\.07072,0\\.07062,0\\.03103\n")
   message(FATAL_ERROR "mu water: rc ${rc}\n${out}${err}")
 endif()
-run_cli(mu concrete 1.25MeV --csv)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "\n1250,0\\.05807,0\\.02716\n")
-  message(FATAL_ERROR "mu concrete: rc ${rc}\n${out}${err}")
+run_cli(mu concrete-nist 1.25MeV --csv)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\n1250,0\\.05807,0\\.05[0-9]*,0\\.02716\n")
+  message(FATAL_ERROR "mu concrete-nist: rc ${rc}\n${out}${err}")
 endif()
+# Plain concrete is the standard's (its table: 0.06368 cm2/g at 1 MeV without
+# coherent scattering, 2 % below NIST's concrete); the output names it.
+foreach(name concrete concrete-ans "Concrete ANS")
+  run_cli(mu ${name} 1MeV)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "ANSI/ANS-6\\.4\\.3.*\\(concrete-ans\\)"
+     OR NOT out MATCHES "\n1000 +0\\.06[0-9]+ +0\\.06368 +")
+    message(FATAL_ERROR "mu ${name}: rc ${rc}\n${out}${err}")
+  endif()
+endforeach()
 run_cli(mu iron 100keV --csv)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "\n100,0\\.3717,0\\.2177\n")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\n100,0\\.3717,0\\.3425,0\\.2177\n")
   message(FATAL_ERROR "mu iron: rc ${rc}\n${out}${err}")
 endif()
 
 # Between grid points: lead at 662 keV lies between 0.1248 (600 keV) and
 # 0.0887 (800 keV), log-log: 0.11105.
 run_cli(mu Pb 662keV --csv)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "\n662,0\\.11105[0-9]*,0\\.0597")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\n662,0\\.11105[0-9]*,0\\.105[0-9]*,0\\.0597")
   message(FATAL_ERROR "mu Pb 662keV: rc ${rc}\n${out}${err}")
 endif()
 
 run_cli(mu --list --csv)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "\n82,Pb,lead\n" OR NOT out MATCHES "\n132,concrete,ordinary concrete\n"
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\n82,Pb,lead\n" OR NOT out MATCHES "\n132,concrete-nist,ordinary concrete of NIST\n"
+   OR NOT out MATCHES "\n-,concrete-ans,ordinary concrete of ANSI/ANS-6\\.4\\.3\n"
    OR NOT out MATCHES "\n154,water,")
   message(FATAL_ERROR "mu --list: rc ${rc}\n${out}${err}")
 endif()

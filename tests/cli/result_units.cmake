@@ -25,12 +25,12 @@ endif()
 # air kerma about 0.31 mGy/h, exposure about 36 mR/h (13.2 R cm2/(mCi h)
 # x 27.03 mCi / 1e4 cm2), a little less through the metre of air.
 run_cli(dose Co-60=1GBq --response air-kerma --unit mGy/h --csv)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "^energy_keV,photons_per_s,mfp,buildup,uncollided_mGy/h,total_mGy/h\n"
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^energy_keV,photons_per_s,mfp,buildup,uncollided_air-kerma_mGy/h,total_air-kerma_mGy/h\n"
    OR NOT out MATCHES "\ntotal,[0-9.e+]+,,,0\\.3[01][0-9]*,0\\.3[0-9]*\n")
   message(FATAL_ERROR "dose Co-60=1GBq --unit mGy/h: rc ${rc}\n${out}${err}")
 endif()
 run_cli(dose Co-60=1GBq --response exposure --unit mR/h)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "total_mR/h" OR NOT out MATCHES "exposure rate: 3[4-6]\\.[0-9]* mR/h with build-up")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "total_exposure_mR/h" OR NOT out MATCHES "exposure rate: 3[4-6]\\.[0-9]* mR/h with build-up")
   message(FATAL_ERROR "dose Co-60=1GBq --unit mR/h: rc ${rc}\n${out}${err}")
 endif()
 # A unit of another response, or none at all, is bad input naming what fits.

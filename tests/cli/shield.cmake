@@ -12,12 +12,21 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "\nlinear attenuation,0\\.472046,1/cm\n"
   message(FATAL_ERROR "shield iron: rc ${rc}\n${out}${err}")
 endif()
 
-# Ordinary concrete, 2.3 g/cm3, 30 cm, 1.25 MeV: mu = 0.133561 1/cm,
+# NIST's ordinary concrete, 2.3 g/cm3, 30 cm, 1.25 MeV: mu = 0.133561 1/cm,
 # 4.00683 mean free paths, transmission 0.0181910.
-run_cli(shield --material concrete --density 2.3 --thickness 0.3m --energy 1250keV)
+run_cli(shield --material concrete-nist --density 2.3 --thickness 0.3m --energy 1250keV)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "linear attenuation +0\\.133561 +1/cm"
    OR NOT out MATCHES "mean free paths +4\\.00683" OR NOT out MATCHES "transmission +0\\.018191")
   message(FATAL_ERROR "shield concrete: rc ${rc}\n${out}${err}")
+endif()
+
+# Lead, 5 cm, 1 MeV: NIST mu/rho 0.07102 gives 4.03039 mean free paths; the
+# standard's mu/rho without coherent scattering, 0.06844 cm2/g, gives the
+# build-up depth 5 x 11.35 x 0.06844 = 3.88397.
+run_cli(shield --material lead --thickness 5cm --energy 1MeV --csv)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\nmean free paths,4\\.0303[89],"
+   OR NOT out MATCHES "\nmu/rho no coherent,0\\.06844,cm2/g\n" OR NOT out MATCHES "\nbuild-up depth,3\\.8839[67],")
+  message(FATAL_ERROR "shield lead: rc ${rc}\n${out}${err}")
 endif()
 
 # Failures: bad arguments are usage errors (2), energies outside the tables

@@ -49,6 +49,32 @@ TEST(GpFormula, BetweenStandardEnergiesLnBIsLinearInLnE) {
     EXPECT_EQ(GpBuildup(Material(82), 25e3, 5.0), 1.0);
 }
 
+// Harima's extrapolation beyond 40 mfp, worked by hand from the standard's
+// 1 MeV parameters: K35 and K40 from the fit, xi(60) = ((60/35)^0.1 - 1) /
+// ((40/35)^0.1 - 1) = 4.119614; both materials have 0 <= (K40-1)/(K35-1) <= 1,
+// so K(60) = 1 + (K35 - 1) ((K40-1)/(K35-1))^xi.
+//   water: K35 1.076979, K40 1.069193, ratio 0.898854 -> K60 1.049612, B(60) 384.952
+//   lead:  K35 0.951014, K40 0.954480, ratio 0.929249 -> K60 0.963794, B(60) 10.0273
+TEST(GpFormula, HarimaBeyondFortyMeanFreePaths) {
+    struct Case {
+        int32_t row;
+        double k60, b60;
+    } const cases[] = {{154, 1.049612, 384.952}, {82, 0.963794, 10.0273}};
+    for (const Case& c : cases) {
+        const GpMaterial& m = Material(c.row);
+        const data::GpRecord* at1MeV = nullptr;
+        for (const data::GpRecord& r : m.points)
+            if (r.energyMeV == 1.0) at1MeV = &r;
+        ASSERT_NE(at1MeV, nullptr);
+        EXPECT_NEAR(GpK(*at1MeV, 60.0), c.k60, 2e-6) << m.name;
+        EXPECT_NEAR(GpFormula(*at1MeV, 60.0), c.b60, 2e-5 * c.b60) << m.name;
+        // Continuous at 40 mfp: K and B from either side meet.
+        EXPECT_NEAR(GpK(*at1MeV, 40.0 + 1e-9), GpK(*at1MeV, 40.0), 1e-8) << m.name;
+        EXPECT_NEAR(GpFormula(*at1MeV, 40.0 + 1e-9), GpFormula(*at1MeV, 40.0), 1e-7 * GpFormula(*at1MeV, 40.0))
+            << m.name;
+    }
+}
+
 TEST(BuildupTable, FitsTheLibraryLayout) {
     for (const GpMaterial& m : GpMaterials()) {
         int32_t mfpCount = 0, energyCount = 0;
@@ -116,9 +142,18 @@ TEST(BuildupTable, ReadingOutsideTheFit) {
     const BuildupReading below = ReadBuildup(lib, lead, 20e3, 3.0);
     EXPECT_TRUE(below.belowData);
     EXPECT_EQ(below.factor, 1.0);
+    // 40 to 100 mfp: Harima's extrapolation, continuous with the table at 40.
+    const BuildupReading at40 = ReadBuildup(lib, lead, 1e6, 40.0);
+    EXPECT_FALSE(at40.extrapolated);
     const BuildupReading deep = ReadBuildup(lib, lead, 1e6, 55.0);
-    EXPECT_TRUE(deep.beyondData);
-    EXPECT_EQ(deep.factor, ReadBuildup(lib, lead, 1e6, 40.0).factor);
+    EXPECT_TRUE(deep.extrapolated);
+    EXPECT_FALSE(deep.beyondData);
+    EXPECT_GT(deep.factor, at40.factor);
+    EXPECT_NEAR(ReadBuildup(lib, lead, 1e6, 40.0 + 1e-9).factor, at40.factor, 1e-6 * at40.factor);
+    // Beyond 100 mfp: held at 100 mfp, and said so.
+    const BuildupReading past = ReadBuildup(lib, lead, 1e6, 150.0);
+    EXPECT_TRUE(past.beyondData);
+    EXPECT_EQ(past.factor, ReadBuildup(lib, lead, 1e6, 100.0).factor);
     EXPECT_EQ(ReadBuildup(lib, lead, 1e6, 0.0).factor, 1.0);
 }
 

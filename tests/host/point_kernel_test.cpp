@@ -1,6 +1,7 @@
-// The point kernel against hand calculations from the NIST coefficients
-// (grid energies, where the library returns the tabulated value) and the GP
-// formula.
+// The point kernel against hand calculations from the coefficients without
+// coherent scattering of ANSI/ANS-6.4.3 (at the standard's energies, where the
+// hosts return the tabulated value), NIST's energy-absorption coefficients and
+// the GP formula.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,9 +18,10 @@ namespace {
 using namespace radphys::host;
 
 constexpr double kPi = 3.14159265358979323846;
-// NIST at 1 MeV (cm2/g): mu/rho of lead, iron, water, dry air; mu_en/rho of
-// dry air and soft tissue.
-constexpr double kLeadMu = 0.07102, kIronMu = 0.05995, kWaterMu = 0.07072, kAirMu = 0.06358;
+// At 1 MeV (cm2/g): mu/rho without coherent scattering of lead, iron, water
+// and air from the standard's table (NIST with it: 0.07102, 0.05995, 0.07072,
+// 0.06358); NIST's mu_en/rho of dry air and soft tissue.
+constexpr double kLeadMu = 0.06844, kIronMu = 0.05957, kWaterMu = 0.07062, kAirMu = 0.06349;
 constexpr double kAirMuEn = 0.02789, kTissueMuEn = 0.03074;
 // Air kerma from fluence: eV -> J, g -> kg, s -> h.
 constexpr double kKermaFactor = 1.602176634e-19 * 1000 * 3600;
@@ -79,12 +81,12 @@ TEST(PointKernel, BuildupOfTheMaterialHoldingMostMeanFreePathsAtTheTotalDepth) {
     g.layers = {LayerOf(82, 11.35, 5)};
     const DoseResult r = PointKernelDose(lib, {{1e6, kPhotons}}, g);
     EXPECT_EQ(r.buildupMaterial, "lead");
-    // GP lead 1 MeV at 4.0304 mfp, by hand: 2.2132.
-    EXPECT_NEAR(r.lines[0].buildup, 2.2132, 0.01 * 2.2132);
+    // GP lead 1 MeV at 5 x 11.35 x 0.06844 = 3.8840 mfp, by hand: 2.1772.
+    EXPECT_NEAR(r.lines[0].buildup, 2.1772, 0.01 * 2.1772);
     EXPECT_DOUBLE_EQ(r.total, r.uncollided * r.lines[0].buildup);
 
     // Lead then water: the factor of the one with more mean free paths (2 cm
-    // of lead 1.61, 10 cm of water 0.71; 0.5 cm of lead 0.40), read at the
+    // of lead 1.55, 10 cm of water 0.71; 0.5 cm of lead 0.39), read at the
     // depth of both layers together.
     struct Case {
         double leadCm;
@@ -220,6 +222,43 @@ TEST(ShieldThickness, HalfAndTenthValueLayers) {
     EXPECT_GT(v.tenthCm, v.narrowTenthCm);
     // Broad beam: B(mu t) exp(-mu t) = 1/2 at the half-value layer.
     EXPECT_NEAR(GpBuildup(*FindGpMaterial(82), 1e6, mu * v.halfCm) * std::exp(-mu * v.halfCm), 0.5, 0.005);
+}
+
+}  // namespace
+
+namespace {
+
+// Broder's rule, worked by hand from the standard's 1 MeV GP parameters
+// (water b 2.103 c 1.441 a -0.089 X 14.22 d 0.0378; lead 1.367 0.811 0.051
+// 13.67 -0.0283): B_water(5) = 10.0413, B_lead(5) = 2.44389, B_lead(10) =
+// 3.49453, B_water(10) = 26.4353.
+//   5 mfp water then 5 mfp lead: B_water(5) + B_lead(10) - B_lead(5) = 11.0920
+//   one layer, 5 mfp lead:       B_lead(5) = 2.44389
+//   2 then 3 mfp of lead:        telescopes to B_lead(5)
+TEST(PointKernel, BroderRuleAgainstHandValues) {
+    const RadphysLibrary& lib = TestLibrary();
+    Geometry g = VacuumGeometry(Response::kAirKerma);
+    g.buildup = {BuildupChoice::kBroder, 0};
+    const double waterCm = 5 / kWaterMu, leadCm = 5 / (11.35 * kLeadMu);
+    struct Case {
+        const char* what;
+        std::vector<Layer> layers;
+        double b;
+    } const cases[] = {
+        {"5 mfp water then 5 mfp lead", {LayerOf(154, 1.0, waterCm), LayerOf(82, 11.35, leadCm)}, 11.0920},
+        {"5 mfp lead alone", {LayerOf(82, 11.35, leadCm)}, 2.44389},
+        {"2 then 3 mfp of lead", {LayerOf(82, 11.35, 0.4 * leadCm), LayerOf(82, 11.35, 0.6 * leadCm)}, 2.44389},
+    };
+    for (const Case& c : cases) {
+        g.layers = c.layers;
+        const DoseResult r = PointKernelDose(lib, {{1e6, kPhotons}}, g);
+        EXPECT_NEAR(r.lines[0].buildup, c.b, 2e-5 * c.b) << c.what;
+        EXPECT_EQ(r.buildupMaterial.rfind("Broder's rule over ", 0), 0u) << r.buildupMaterial;
+        EXPECT_DOUBLE_EQ(r.total, r.uncollided * r.lines[0].buildup) << c.what;
+    }
+    // The order matters: lead then water takes water's growth from 5 to 10 mfp.
+    g.layers = {LayerOf(82, 11.35, leadCm), LayerOf(154, 1.0, waterCm)};
+    EXPECT_NEAR(PointKernelDose(lib, {{1e6, kPhotons}}, g).lines[0].buildup, 2.44389 + 26.4353 - 10.0413, 1e-3);
 }
 
 }  // namespace

@@ -17,14 +17,15 @@ namespace {
 using namespace radphys::host;
 
 constexpr double kPi = 3.14159265358979323846;
-// NIST at 1 MeV: mu/rho of water and iron, mu_en/rho of soft tissue (cm2/g).
-constexpr double kWaterMu = 0.07072, kIronMu = 0.05995, kTissueMuEn = 0.03074;
+// At 1 MeV: mu/rho of water and iron without coherent scattering (the
+// standard's table; NIST with it: 0.07072, 0.05995).
+constexpr double kWaterMu = 0.07062, kIronMu = 0.05957;
 constexpr double kPhotons = 1e9;
-// Sv/h per photon/cm2/s of 1 MeV: GETDOSE's weighting (4.5916e-18 Sv/h at
-// 1 m per eV cm2/g per photon/s) carried from 1 m to unit fluence.
-const double kTissuePerFluence = 1e6 * kTissueMuEn * 4.5916e-18 * 4 * kPi * 1e4;
+// Sv/h per photon/cm2/s of 1 MeV in the default response, H*(10): ICRP 74
+// tabulates 5.20 pSv cm2 at 1 MeV; 3600 s/h.
+const double kH10PerFluence = 5.20e-12 * 3600;
 
-double PointRate(double distanceCm) { return kPhotons * kTissuePerFluence / (4 * kPi * distanceCm * distanceCm); }
+double PointRate(double distanceCm) { return kPhotons * kH10PerFluence / (4 * kPi * distanceCm * distanceCm); }
 
 VolumeSource OneMeV(SourceShape shape) {
     VolumeSource s;
@@ -98,7 +99,7 @@ TEST(VolumeDose, ShieldedDiskAndLineMatchTextbookFormulas) {
     const double perArea = kPhotons / (kPi * disk.radius * disk.radius);
     const double sec = std::hypot(h, disk.radius) / h;
     const double diskFluence = perArea / 2 * (E1(b) - E1(b * sec));
-    EXPECT_NEAR(VolumeDose(lib, m).detectors[0].total / kTissuePerFluence, diskFluence, 5e-4 * diskFluence);
+    EXPECT_NEAR(VolumeDose(lib, m).detectors[0].total / kH10PerFluence, diskFluence, 5e-4 * diskFluence);
 
     VolumeSource line = OneMeV(SourceShape::kLine);
     line.axis = Axis::kX;
@@ -115,7 +116,7 @@ TEST(VolumeDose, ShieldedDiskAndLineMatchTextbookFormulas) {
     }
     sievert *= theta / (3 * n);
     const double lineFluence = kPhotons / line.length / (4 * kPi * h) * 2 * sievert;
-    EXPECT_NEAR(VolumeDose(lib, m).detectors[0].total / kTissuePerFluence, lineFluence, 5e-4 * lineFluence);
+    EXPECT_NEAR(VolumeDose(lib, m).detectors[0].total / kH10PerFluence, lineFluence, 5e-4 * lineFluence);
 }
 
 TEST(VolumeDose, SphereUncollidedEscapeMatchesSelfAbsorptionFormula) {
