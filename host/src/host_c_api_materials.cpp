@@ -1,6 +1,7 @@
 #include "host_c_api_materials.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "c_api_guard.h"
 #include "coherent_free_attenuation.h"
@@ -53,7 +54,12 @@ int32_t rphost_shield_material(const char* text, double density, int32_t* rows, 
             throw std::invalid_argument("no place for the components");
         const ResolvedShieldMaterial m =
             ResolveShieldMaterial(*lib, text, density > 0 ? std::optional<double>(density) : std::nullopt, "");
-        const auto n = static_cast<int32_t>(m.material.components.size());
+        // A material of the hosts' own (the standard's concrete) goes back as
+        // its one row, which carries its attenuation and build-up data; its
+        // elements would make it an anonymous mixture.
+        std::vector<MaterialComponent> components = m.material.components;
+        if (m.material.hostRow) components = {{m.material.hostRow, 1.0}};
+        const auto n = static_cast<int32_t>(components.size());
         *count = n;
         *density_used = m.material.density;
         WriteText(m.material.name, name, name_capacity);
@@ -64,8 +70,8 @@ int32_t rphost_shield_material(const char* text, double density, int32_t* rows, 
             return RPHOST_SMALL_BUFFER;
         }
         for (int32_t k = 0; k < n; ++k) {
-            rows[k] = m.material.components[static_cast<size_t>(k)].row;
-            fractions[k] = m.material.components[static_cast<size_t>(k)].massFraction;
+            rows[k] = components[static_cast<size_t>(k)].row;
+            fractions[k] = components[static_cast<size_t>(k)].massFraction;
         }
         return n;
     });

@@ -1,5 +1,8 @@
 #include "model_json.h"
 
+#include "dose_response.h"
+#include "source_notes.h"
+
 #include <yaml-cpp/yaml.h>
 
 #include <cmath>
@@ -7,9 +10,11 @@
 #include <cstdlib>
 #include <regex>
 
+#include "dose_response.h"
 #include "host_error.h"
 #include "point_kernel.h"
 #include "result_units.h"
+#include "source_notes.h"
 #include "units.h"
 
 namespace radphys::host {
@@ -134,6 +139,7 @@ std::string BuildupRuleText(const VolumeModel& m) {
     switch (m.buildup.kind) {
         case BuildupChoice::kNone: return "none";
         case BuildupChoice::kMaterial: return "as asked: " + m.buildupMaterial.name;
+        case BuildupChoice::kBroder: return "Broder's rule over the layers";
         default: return "per ray and line, the material with the largest share of the mean free paths";
     }
 }
@@ -163,6 +169,8 @@ std::vector<std::string> ModelNotes(const VolumeModel& m, const VolumeDoseResult
 std::string ModelRatesJson(const VolumeModel& m, const VolumeDoseResult& r) {
     std::string out = "{\"unit\":" + JsonString(ResponseUnit(r.response)) +
                       ",\"response\":" + JsonString(ResponseName(r.response)) +
+                      ",\"responseKey\":" + JsonString(ResponseKey(r.response)) +
+                      ",\"responseDescription\":" + JsonString(ResponseDescription(r.response)) +
                       ",\"tolerance\":" + JsonNumber(r.tolerance) + ",\"buildupRule\":" + JsonString(BuildupRuleText(m)) +
                       ",\"detectors\":[";
     for (size_t k = 0; k < r.detectors.size(); ++k) {
@@ -174,7 +182,10 @@ std::string ModelRatesJson(const VolumeModel& m, const VolumeDoseResult& r) {
                "}";
     }
     out += "],\"grid\":" + GridJson(m) + ",\"gridPointsLeftOut\":" + std::to_string(m.gridPointsLeftOut) + ",\"notes\":[";
-    const std::vector<std::string> notes = ModelNotes(m, r);
+    std::vector<std::string> notes = ModelNotes(m, r);
+    // What the photon dose rate leaves out (fission neutrons,
+    // bremsstrahlung, lines below the response's data), as the command says.
+    for (const std::string& n : VolumeModelNotes(m, r)) notes.push_back("note: " + n);
     for (size_t k = 0; k < notes.size(); ++k) out += (k ? "," : "") + JsonString(notes[k]);
     return out + "]}";
 }

@@ -82,7 +82,7 @@ check_cli_cases(
   "2|unended.csv: the last line is not ended|merge,${dir}/map.yaml,${p}1-of-3.csv,${dir}/unended.csv,${p}3-of-3.csv"
   "2|part-1-of-3.csv: its first detector .* starts no part of this model split 3 ways|merge,${dir}/map.yaml,${p}1-of-3.csv,${p}1-of-3.csv,${p}3-of-3.csv"
   "2|part-2-of-3.csv: its first detector .* starts no part of this model split 2 ways|merge,${dir}/map.yaml,${p}1-of-2.csv,${p}2-of-3.csv"
-  "2|text.txt: its header 'part 1/3: detectors 1 to 6 of 18' is not this model's 'x_cm,y_cm,z_cm,tolerance,uncollided_Sv/h,total_Sv/h'|merge,${dir}/map.yaml,${dir}/text.txt"
+  "2|text.txt: its header 'part 1/3: detectors 1 to 6 of 18' is not this model's 'x_cm,y_cm,z_cm,tolerance,uncollided_h10_Sv/h,total_h10_Sv/h'|merge,${dir}/map.yaml,${dir}/text.txt"
   "2|--part: K/N, the K-th of N parts|model,${dir}/map.yaml,--part,3"
   "2|part 4 of 3: the part must be from 1 to 3|model,${dir}/map.yaml,--part,4/3"
   "2|the number of parts must be a whole number from 1 to 1000000|model,${dir}/map.yaml,--part,1/0"

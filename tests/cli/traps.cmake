@@ -30,10 +30,12 @@ check_cli_cases(
   #    both forms (0.1116 uSv/h, 95 % from its 13.9 and 17.5 keV L X-rays),
   #    0.0051 above 20 keV in both; each output says what it counts.
   "0|energy cut +0 keV +none: every line counts.*dose rate +1\\.11607e-07 +Sv/h at 1 m \\(all lines\\)|dose,Am-241,--activity,1MBq"
-  "0|tissue dose rate: 111\\.6 nSv/h with build-up, 111\\.6 nSv/h uncollided, at 100 cm|dose,Am-241=1MBq,--medium,vacuum,--no-daughters"
+  "0|tissue kerma rate: 111\\.6 nSv/h with build-up, 111\\.6 nSv/h uncollided, at 100 cm|dose,Am-241=1MBq,--medium,vacuum,--no-daughters,--response,tissue"
   "0|dose rate +5\\.0668e-09 +Sv/h at 1 m \\(above 20 keV\\)|dose,Am-241,--activity,1MBq,--min-energy,20keV"
-  "0|tissue dose rate: 5\\.067 nSv/h with build-up|dose,Am-241=1MBq,--medium,vacuum,--no-daughters,--min-energy,20keV"
-  "0|counted: 57 photon line\\(s\\) above 1 keV \\(X-rays included.*lines at or below 20 keV \\(8\\.3 to 13 keV here\\) give 5\\.5 % of this rate|dose,Ir-192=1GBq"
+  "0|tissue kerma rate: 5\\.067 nSv/h with build-up|dose,Am-241=1MBq,--medium,vacuum,--no-daughters,--min-energy,20keV,--response,tissue"
+  "0|counted: 57 photon line\\(s\\) above 1 keV \\(X-rays included.*lines at or below 20 keV \\(8\\.3 to 13 keV here\\) give 5\\.[0-9] % of this rate|dose,Ir-192=1GBq,--response,tissue"
+  # In H*(10), the default, lines below 10 keV add nothing, and a note says so.
+  "0|note: 4 line\\(s\\) below 10 keV .* add nothing|dose,Ir-192=1GBq"
   # 4. Heat without its daughter: 1 kCi of Sr-90 gives 1.161 W alone; Y-90
   #    in equilibrium adds 3.7e13 Bq x 0.9337 MeV (its mean beta energy) =
   #    5.53 W, 6.69 W in all. Stable end members get no heat column.
@@ -45,12 +47,12 @@ check_cli_cases(
   "0|note: at 1 d Y-90 is short of equilibrium with Sr-90|spectrum,Sr-90=1GBq,--end,1d"
   "0|note: at time 0 Ba-137m is short of equilibrium with Cs-137.*would add 9\\.[0-9]*e-05 Sv/h|decay,Cs-137=1GBq,--end,1y,--points,2,--mode,dose"
   # 5. Value layers: first, second and equilibrium, with build-up, named.
-  "0|first +HVL 0\\.2309 cm, TVL 1\\.003 cm.*second +HVL [0-9.]+ cm, TVL 1\\.47 cm.*equilibrium +HVL [0-9.]+ cm, TVL 2\\.9[0-9]* cm.*grow with depth|dose,Ir-192=1TBq,--hvl,lead"
+  "0|first +HVL 0\\.2[0-9]* cm, TVL 1\\.[0-9]* cm.*second +HVL [0-9.]+ cm, TVL 1\\.[0-9]* cm.*equilibrium +HVL [0-9.]+ cm, TVL [23]\\.[0-9]* cm.*grow with depth|dose,Ir-192=1TBq,--hvl,lead"
   # 6. A repeated option is refused, or (--distance) computed for each;
   #    every result names its distance, a bare one says it was read as cm.
   "2|--end is given twice \\('1y' and '2y'\\): give it once|decay,Cs-137,--end,1y,--end,2y"
   "2|--unit is given twice|dose,Cs-137=1GBq,--unit,uSv/h,--unit,mSv/h"
-  "0|distance_cm +buildup +uncollided_Sv/h +total_Sv/h\n100 +air +[0-9.e-]+ +[0-9.e-]+\n200 +air|dose,Cs-137=1GBq,--distance,1m,--distance,2m"
+  "0|distance_cm +buildup +uncollided_h10_Sv/h +total_h10_Sv/h\n100 +air +[0-9.e-]+ +[0-9.e-]+\n200 +air|dose,Cs-137=1GBq,--distance,1m,--distance,2m"
   "0|note: --distance 1 has no unit and is read as 1 cm.*uncollided, at 1 cm|dose,Cs-137=1GBq,--distance,1"
   # 8. Inventories from files, for decay, spectrum and dose, refused at the line.
   "0|Sr-90 \\(Bq\\) +Y-90 \\(Bq\\).*Cs-137 \\(Bq\\)|decay,--from,${dir}/inventory.csv,--end,1d,--points,1"

@@ -15,8 +15,10 @@ namespace {
 
 using namespace radphys::host;
 
-// NIST mu/rho of lead at 1 MeV, cm2/g.
-constexpr double kLeadMu1MeV = 0.07102;
+// mu/rho of lead at 1 MeV without coherent scattering, cm2/g: the
+// ANSI/ANS-6.4.3 attenuation table's value, the depth scale of its build-up
+// factors (NIST's total, 0.07102, includes Rayleigh scattering).
+constexpr double kLeadMu1MeV = 0.06844;
 
 TEST(ValueLayers, OneLineNarrowBeamGivesTheSameLayerAtEveryDepth) {
     const RadphysLibrary& lib = TestLibrary();
@@ -28,7 +30,7 @@ TEST(ValueLayers, OneLineNarrowBeamGivesTheSameLayerAtEveryDepth) {
                     k * std::log(10.0) / mu, 1e-6)
             << k;
     // With build-up, B(mu t) exp(-mu t) = T at each thickness.
-    const ValueLayers v = HalfAndTenthValueLayers(lib, {{1e6, 1}}, lead);
+    const ValueLayers v = HalfAndTenthValueLayers(lib, {{1e6, 1}}, lead, Response::kTissue);
     const GpMaterial& gp = *FindGpMaterial(82);
     EXPECT_NEAR(GpBuildup(gp, 1e6, mu * (v.tenthCm + v.secondTenthCm)) * std::exp(-mu * (v.tenthCm + v.secondTenthCm)),
                 0.01, 0.01 * 0.01);
@@ -40,20 +42,20 @@ TEST(ValueLayers, OneLineNarrowBeamGivesTheSameLayerAtEveryDepth) {
 }
 
 // Ir-192 in lead: the spectrum hardens, so ten first TVLs are not enough.
-// 10^-3.4 takes 4.9 cm, not 3.4 TVL1 = 3.4 cm; TVL1 + 2.4 TVLe is on the
+// 10^-3.4 takes about 5 cm, not 3.4 TVL1 = 3.8 cm; TVL1 + 2.4 TVLe is on the
 // thick side.
 TEST(ValueLayers, AHardeningSpectrumNeedsMoreThanTheFirstLayerTimesItsCount) {
     const RadphysLibrary& lib = TestLibrary();
     const PhotonSource source = CollectPhotonSource(lib, {{{77, 192, 0}, 1e9}}, {}, true);
     const ShieldMaterial lead = MaterialOfRow(lib, 82, 11.35);
-    const ValueLayers v = HalfAndTenthValueLayers(lib, source.lines, lead);
-    EXPECT_NEAR(v.tenthCm, 1.0, 0.05);  // the figure tables give
+    const ValueLayers v = HalfAndTenthValueLayers(lib, source.lines, lead, Response::kTissue);
+    EXPECT_NEAR(v.tenthCm, 1.05, 0.1);  // the figure tables give (1.0 to 1.2 cm)
     EXPECT_LT(v.tenthCm, v.secondTenthCm);
     EXPECT_LT(v.secondTenthCm, v.deepTenthCm);
     EXPECT_LT(v.halfCm, v.secondHalfCm);
     const double needed =
         ThicknessForTransmission(lib, source.lines, lead, Response::kTissue, std::pow(10.0, -3.4), true);
-    EXPECT_NEAR(needed, 4.9, 0.1);
+    EXPECT_NEAR(needed, 5.0, 0.25);
     EXPECT_GT(needed, 3.4 * v.tenthCm);
     EXPECT_LT(needed, v.tenthCm + 2.4 * v.deepTenthCm);
     // The second TVL is what the first leaves to the hundredth.

@@ -42,7 +42,7 @@ def test_model_rates_are_the_commands_to_the_last_bit(server, tmp_path, title, t
     header, rows = command_csv(tmp_path, text)
     status, r = call(server, "POST", "/api/model", text)
     assert status == 200, r
-    assert header[-1] == "total_" + r["unit"]
+    assert header[-1] == "total_" + r["responseKey"] + "_" + r["unit"]
     assert len(r["detectors"]) == len(rows)
     for d, row in zip(r["detectors"], rows):
         # the CSV's shortest round-trip decimals read back to the same doubles
@@ -176,7 +176,7 @@ def test_chain_materials_and_nuclides(server):
     assert [(e["from"], e["to"], e["mode"]) for e in c["edges"]] == [(0, 1, "beta-"), (1, 2, "beta-")]
     status, m = call(server, "GET", "/api/materials")
     keys = {x["key"] for x in m["materials"]}
-    assert {"Pb", "water", "concrete"} <= keys
+    assert {"Pb", "water", "concrete-ans", "concrete-nist"} <= keys
     status, n = call(server, "GET", "/api/nuclides?prefix=co6")
     assert "Co-60" in n["nuclides"] and all(x.startswith("Co-6") for x in n["nuclides"])
 

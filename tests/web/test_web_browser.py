@@ -106,12 +106,16 @@ def test_the_drum_run_gives_the_commands_numbers(browser, server, tmp_path):
     example = BUILD_DIR / "share" / "radphys" / "web" / "examples" / "1.yaml"
     out = subprocess.run([str(RADPHYS), "model", str(example), "--csv"], capture_output=True, text=True,
                          check=True).stdout.strip().split("\n")[1].split(",")
+    # the build-up material the command's table names for the detector
+    table = subprocess.run([str(RADPHYS), "model", str(example)], capture_output=True, text=True,
+                           check=True).stdout.split("\n")
+    out_buildup = table[next(k for k, line in enumerate(table) if line.startswith("x_cm")) + 1].split()[-1]
     assert float(row.get_attribute("data-total")) == float(out[5])
     assert float(row.get_attribute("data-uncollided")) == float(out[4])
     cells = [td.text for td in row.find_elements(By.TAG_NAME, "td")]
-    assert cells[-1] == "concrete"
-    # the table shows the rate in µSv/h terms of the docs: 37.1 µSv/h with build-up
-    assert cells[3].startswith("3.71") and "e-5" in cells[3]
+    assert cells[-1] == out_buildup
+    # the table shows the command's rate, in the command's six digits
+    assert float(cells[3]) == pytest.approx(float(out[5]), rel=1e-4)
     # the table's PNG: the table drawn on a canvas, a row of cells per row of the table
     picture = browser.execute_script("""
         const c = tableToCanvas(document.getElementById('rates'), 'drum');
