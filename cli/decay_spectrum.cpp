@@ -63,7 +63,7 @@ DecaySpectrum ComputeDecaySpectrum(const RadphysLibrary& lib, const Arguments& a
     const int32_t n = gammaOnly ? lib.GETGAMMA(energies.data(), yields.data(), 0, 0, 0)
                                 : lib.GETPHOTONS(energies.data(), yields.data(), 0, 0, 0);
     lib.RESETMEM();
-    std::vector<PhotonLine> lines;
+    std::vector<InventoryLine> lines;
     if (n >= 0) {
         for (int32_t k = 1; k <= n; ++k) lines.push_back({energies[k], yields[k]});
     } else if (n == radphys::kInventoryTooManyLines) {
@@ -72,7 +72,7 @@ DecaySpectrum ComputeDecaySpectrum(const RadphysLibrary& lib, const Arguments& a
     } else {
         throw LibraryError("the inventory holds a nuclide that is not in the data set");
     }
-    for (const PhotonLine& l : lines) {
+    for (const InventoryLine& l : lines) {
         if (s.minYield > 0 && !(l.yield > s.minYield))
             ++s.leftOut;
         else

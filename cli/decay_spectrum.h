@@ -14,8 +14,7 @@
 const std::set<std::string>& SpectrumValueOptions();
 const std::set<std::string>& SpectrumFlagOptions();
 
-// One line of the spectrum (its own type: the host library has two line
-// types of this name in different headers, which must not meet).
+// One line of the spectrum as the command and the web page show it.
 struct SpectrumLine {
     double energyEv;
     double yield;  // photons per decay of the inventory as a whole

@@ -22,7 +22,7 @@ struct InventoryMember {
     double activityBq;
 };
 
-struct PhotonLine {
+struct InventoryLine {
     double energyEv;
     double yield;  // photons per decay of the inventory as a whole
 };
@@ -35,7 +35,7 @@ struct PhotonLine {
 // InputError for an activity that is negative or no finite number, and
 // LibraryError when a member's lines cannot be read or a merged yield leaves
 // the range of doubles.
-std::vector<PhotonLine> CombineInventoryLines(const RadphysLibrary& lib,
+std::vector<InventoryLine> CombineInventoryLines(const RadphysLibrary& lib,
                                               const std::vector<InventoryMember>& members, bool gammaOnly);
 
 }  // namespace radphys::host

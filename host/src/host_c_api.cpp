@@ -217,7 +217,7 @@ int32_t rphost_inventory_spectrum(const int32_t* z, const int32_t* a, const int3
         std::vector<InventoryMember> members;
         for (int32_t k = 0; k < count; ++k)
             members.push_back({{z[k], a[k], i[k]}, RequireFiniteInput(activities[k], "an activity of the inventory")});
-        const std::vector<PhotonLine> lines = CombineInventoryLines(*lib, members, gamma_only == 1);
+        const std::vector<InventoryLine> lines = CombineInventoryLines(*lib, members, gamma_only == 1);
         const int32_t n = static_cast<int32_t>(lines.size());
         if (line_count) *line_count = n;
         if (n > capacity || (n > 0 && (!energies || !yields))) {

@@ -32,7 +32,7 @@ private:
 
 }  // namespace
 
-std::vector<PhotonLine> CombineInventoryLines(const RadphysLibrary& lib,
+std::vector<InventoryLine> CombineInventoryLines(const RadphysLibrary& lib,
                                               const std::vector<InventoryMember>& members, bool gammaOnly) {
     if (!lib.GETGAMMA || !lib.GETPHOTONS || !lib.GETENERGYMIN || !lib.SETENERGYMIN)
         throw LibraryError("the library lacks the photon-line exports");
@@ -56,7 +56,7 @@ std::vector<PhotonLine> CombineInventoryLines(const RadphysLibrary& lib,
         total = 0.0;
         for (const InventoryMember& m : members) total += m.activityBq / scale;
     }
-    std::vector<PhotonLine> merged;
+    std::vector<InventoryLine> merged;
     if (!(total > 0.0) || !std::isfinite(total)) return merged;
 
     // The work list, indexed from 1 like the library's: member by member, its

@@ -74,10 +74,10 @@ TEST(InventorySpectrumAgreement, HostCombinesTheLinesAsTheLibraryDoes) {
                                       : lib.GETPHOTONS(energies.data(), yields.data(), 0, 0, 0);
         lib.RESETMEM();
         ASSERT_GT(n, 0) << c.name;
-        const std::vector<PhotonLine> host = CombineInventoryLines(lib, members, c.gammaOnly);
+        const std::vector<InventoryLine> host = CombineInventoryLines(lib, members, c.gammaOnly);
         ASSERT_EQ(host.size(), static_cast<size_t>(n)) << c.name;
         for (int32_t k = 1; k <= n; ++k) {
-            const PhotonLine& line = host[static_cast<size_t>(k - 1)];
+            const InventoryLine& line = host[static_cast<size_t>(k - 1)];
             EXPECT_EQ(line.energyEv, energies[static_cast<size_t>(k)]) << c.name << ", line " << k;
             EXPECT_EQ(line.yield, yields[static_cast<size_t>(k)]) << c.name << ", line " << k;
         }
