@@ -47,6 +47,9 @@ _SIGNATURES = {
                                           _p_double, _c_char_p, _c_int32]),
     "rphost_decay_status_text": (_c_int32, [_c_int32, _c_char_p, _c_int32]),
     "rphost_decay_failure_text": (_c_int32, [_c_int32, _c_int32, _c_int32, _c_int32, ctypes.c_double, _c_char_p, _c_int32]),
+    "rphost_daughters_short": (_c_int32, [_p_int32, _p_int32, _p_int32, _c_int32, _p_int32, _p_int32, _p_int32,
+                                          _p_double, _c_int32, _p_int32, _p_double, _c_int32, _p_int32,
+                                          _c_char_p, _c_int32]),
     "rphost_inventory_spectrum": (_c_int32, [_p_int32, _p_int32, _p_int32, _p_double, _c_int32, _c_int32,
                                              _p_double, _p_double, _c_int32, _p_int32, _c_char_p, _c_int32]),
     "rphost_material_entry": (_c_int32, [_c_int32, _p_int32, _c_char_p, _c_int32, _c_char_p, _c_int32,
@@ -264,6 +267,38 @@ def inventory_spectrum(members, gamma_only):
     if status < 0:
         raise ExportError("GETPHOTONS", -2, "inventory spectrum", message.value.decode("utf-8", "replace"))
     return [(energies[k], yields[k]) for k in range(status)]
+
+
+def daughters_short(members):
+    """The descendants in equilibrium (the dose rate's rule) of the nuclides
+    of [(Nuclide, activity Bq)] that the same list holds at less than 90 % of
+    their equilibrium activity: [(parent Nuclide, daughter (Z, A, I),
+    equilibrium Bq, present Bq)]. Clears the library's decay store."""
+    n = len(members)
+    z = (ctypes.c_int32 * max(n, 1))(*[m.z for m, _ in members])
+    a = (ctypes.c_int32 * max(n, 1))(*[m.a for m, _ in members])
+    i = (ctypes.c_int32 * max(n, 1))(*[m.i for m, _ in members])
+    activities = (ctypes.c_double * max(n, 1))(*[float(bq) for _, bq in members])
+    count = ctypes.c_int32()
+    message = ctypes.create_string_buffer(_MESSAGE_SIZE)
+    h = host()
+    capacity = 64
+    with _library.library_lock():
+        while True:
+            ids = (ctypes.c_int32 * (6 * capacity))()
+            values = (ctypes.c_double * (2 * capacity))()
+            status = h.daughters_short(z, a, i, n, z, a, i, activities, n, ids, values, capacity,
+                                       ctypes.byref(count), message, _MESSAGE_SIZE)
+            if status == -3 and count.value > capacity:
+                capacity = count.value
+                continue
+            break
+    if status < 0:
+        raise ExportError("DECAY", -2, "daughters short of equilibrium", message.value.decode("utf-8", "replace"))
+    by_code = {(m.z, m.a, m.i): m for m, _ in members}
+    return [(by_code.get((ids[6 * k], ids[6 * k + 1], ids[6 * k + 2])),
+             (ids[6 * k + 3], ids[6 * k + 4], ids[6 * k + 5]), values[2 * k], values[2 * k + 1])
+            for k in range(status)]
 
 
 def decay_failure_text(status, nuclide, grams):

@@ -667,7 +667,12 @@ class Inventory:
         return {name: result.table[-1][j] for j, name in enumerate(result.nuclides)}
 
     def heat(self):
-        """The decay heat of the inventory as it is, W: {"alpha", "beta", "gamma", "total"}."""
+        """The decay heat of the inventory as it is, W: {"alpha", "beta", "gamma", "total"}.
+
+        Warns when a nuclide's short-lived descendants are short of
+        equilibrium (Sr-90 alone: 1.16 W per kCi, with its Y-90 6.69 W):
+        :meth:`with_equilibrium` starts with them."""
+        _warn_daughters_short(self, "heat")
         out = {c: 0.0 for c in decay_energy.COMPONENTS}
         for name, bq in self.activities().items():
             e = decay_energy.decay_energy(name)
@@ -686,6 +691,7 @@ class Inventory:
         from .photons import LineList
         if kind not in ("all", "gamma"):
             raise InputError("kind must be 'all' or 'gamma', not %r" % (kind,))
+        _warn_daughters_short(self, "spectrum")
         members = [(n, bq) for n, bq in zip(self._grams, self.activities().values())]
         lines = _host.inventory_spectrum(members, kind == "gamma")
         return LineList([e for e, _ in lines], [y for _, y in lines])
@@ -796,3 +802,24 @@ class Inventory:
                           else "%r: '%.4g g'" % (name, masses[name])  # a stable member: its mass
                           for name in list(values)[:8])
         return "Inventory({%s%s})" % (shown, ", ..." if len(self._grams) > 8 else "")
+
+
+def _warn_daughters_short(inventory, what):
+    """Warns when descendants in equilibrium (the dose rate's rule) of the
+    inventory's nuclides are below 90 % of their equilibrium activity: a
+    parent alone at time 0 is seldom the source in hand, and its heat or
+    spectrum leaves out what they add."""
+    members = [(n, bq) for n, bq in zip(inventory._grams, inventory.activities().values()) if bq > 0]
+    if not members:
+        return
+    short = _host.daughters_short(members)
+    if not short:
+        return
+    from .nuclides import nuclide_name
+    told = ["%s holds %.3g %% of its equilibrium with %s" % (nuclide_name(*daughter), 100.0 * present / equilibrium,
+                                                             parent.name if parent else "its parent")
+            for parent, daughter, equilibrium, present in short if equilibrium > 0]
+    if told:
+        warnings.warn("this %s leaves out daughters short of equilibrium: %s; Inventory.with_equilibrium() "
+                      "starts with them in equilibrium" % (what, "; ".join(told)), UserWarning,
+                      stacklevel=_caller_level())

@@ -123,3 +123,18 @@ def test_heat_frame_when_pandas_is_present():
     frame = radphys.decay({"Cs-137": "1 GBq"}, end="1 y", points=2).heat_dataframe()
     assert frame[("total", "all")].iloc[-1] == pytest.approx(
         sum(frame[("total", c)].iloc[-1] for c in ("alpha", "beta", "gamma")), rel=1e-14)
+
+
+def test_an_inventory_without_its_daughters_says_so():
+    # Sr-90 alone: 1 kCi gives 3.7e13 Bq x 0.1958 MeV (its mean beta energy)
+    # = 1.16 W; Y-90 in equilibrium would add 3.7e13 Bq x 0.9337 MeV = 5.53 W.
+    alone = radphys.Inventory({"Sr-90": "1 kCi"})
+    with pytest.warns(UserWarning, match=r"Y-90 holds 0 % of its equilibrium with Sr-90.*with_equilibrium"):
+        assert alone.heat()["total"] == pytest.approx(1.161, rel=2e-3)
+    with pytest.warns(UserWarning, match=r"Ba-137m holds 0 % of its equilibrium with Cs-137"):
+        radphys.Inventory({"Cs-137": "1 GBq"}).spectrum()
+    import warnings
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")  # in equilibrium, or nothing to grow in: no note
+        assert alone.with_equilibrium().heat()["total"] == pytest.approx(6.69, rel=2e-3)
+        radphys.Inventory({"Co-60": "1 GBq"}).heat()
