@@ -19,6 +19,10 @@ from concurrent.futures import ThreadPoolExecutor
 
 RADPHYS = None
 CAP_SECONDS = 300  # a hang, not a measurement
+# A build under AddressSanitizer: its shadow memory and quarantine make a
+# process's peak memory the sanitizer's, so the memory bounds are checked in
+# the plain build only, and the name round trip takes a sample there.
+SANITIZED = False
 
 POINT = "sources:\n  - {shape: point, photons: [[1, 1e9]]}\n"
 
@@ -110,7 +114,8 @@ class HostileModelFiles(unittest.TestCase):
                 # The reader's memory stays near 100 times the file's size
                 # (and a refusal of a device or a deep file costs nothing).
                 size_mb = os.path.getsize(path) / 2**20 if os.path.isfile(path) else 0
-                self.assertLess(mb, 60 + 110 * size_mb, "%s: peak %.0f MB" % (name, mb))
+                if not SANITIZED:
+                    self.assertLess(mb, 60 + 110 * size_mb, "%s: peak %.0f MB" % (name, mb))
 
     def test_limits_are_raised_by_the_option(self):
         text = "sources:\n" + "  - {shape: point, photons: [[1, 1]]}\n" * 3 + "detectors: [[5, 5, 5]]\n"
@@ -207,8 +212,11 @@ class PipesAndNames(unittest.TestCase):
                                timeout=CAP_SECONDS)
             return row, p.returncode, p.stdout, p.stderr
 
+        # Every name in the plain build; under the sanitizers, where each
+        # process starts ten times slower, every 25th (the isomers included).
+        checked = listed if not SANITIZED else [r for k, r in enumerate(listed) if k % 25 == 0 or r[3] != "0"]
         with ThreadPoolExecutor(4) as pool:
-            for (name, z, a, i), rc, out, err in pool.map(back, listed):
+            for (name, z, a, i), rc, out, err in pool.map(back, checked):
                 self.assertEqual(rc, 0, "%s: %s" % (name, err))
                 self.assertRegex(out, r"(?m)^nuclide,%s\s*,?" % re.escape(name), name)
 
@@ -237,4 +245,7 @@ class PipesAndNames(unittest.TestCase):
 
 if __name__ == "__main__":
     RADPHYS = os.path.abspath(sys.argv.pop(1))
+    if "--sanitized" in sys.argv:
+        sys.argv.remove("--sanitized")
+        SANITIZED = True
     unittest.main()
