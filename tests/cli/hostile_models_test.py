@@ -245,6 +245,7 @@ class PipesAndNames(unittest.TestCase):
 
 if __name__ == "__main__":
     RADPHYS = os.path.abspath(sys.argv.pop(1))
+    sys.argv = [arg for arg in sys.argv if arg]  # CMake passes "" where --sanitized is not given
     if "--sanitized" in sys.argv:
         sys.argv.remove("--sanitized")
         SANITIZED = True
