@@ -243,13 +243,20 @@ def decay_status_text(status):
     return text.value.decode("utf-8", "replace")
 
 
-def inventory_spectrum(members, gamma_only):
-    """Combined spectrum of [(Nuclide, activity Bq)] of any size: [(energy eV, yield per decay)], descending."""
+def _member_arrays(members):
+    """[(Nuclide, activity Bq)] as the C interface takes an inventory: its
+    length, then arrays of Z, A, I and the activities."""
     n = len(members)
     z = (ctypes.c_int32 * max(n, 1))(*[m.z for m, _ in members])
     a = (ctypes.c_int32 * max(n, 1))(*[m.a for m, _ in members])
     i = (ctypes.c_int32 * max(n, 1))(*[m.i for m, _ in members])
     activities = (ctypes.c_double * max(n, 1))(*[float(bq) for _, bq in members])
+    return n, z, a, i, activities
+
+
+def inventory_spectrum(members, gamma_only):
+    """Combined spectrum of [(Nuclide, activity Bq)] of any size: [(energy eV, yield per decay)], descending."""
+    n, z, a, i, activities = _member_arrays(members)
     count = ctypes.c_int32()
     message = ctypes.create_string_buffer(_MESSAGE_SIZE)
     h = host()
@@ -274,11 +281,7 @@ def daughters_short(members):
     of [(Nuclide, activity Bq)] that the same list holds at less than 90 % of
     their equilibrium activity: [(parent Nuclide, daughter (Z, A, I),
     equilibrium Bq, present Bq)]. Clears the library's decay store."""
-    n = len(members)
-    z = (ctypes.c_int32 * max(n, 1))(*[m.z for m, _ in members])
-    a = (ctypes.c_int32 * max(n, 1))(*[m.a for m, _ in members])
-    i = (ctypes.c_int32 * max(n, 1))(*[m.i for m, _ in members])
-    activities = (ctypes.c_double * max(n, 1))(*[float(bq) for _, bq in members])
+    n, z, a, i, activities = _member_arrays(members)
     count = ctypes.c_int32()
     message = ctypes.create_string_buffer(_MESSAGE_SIZE)
     h = host()
